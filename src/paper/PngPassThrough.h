@@ -1,0 +1,31 @@
+#pragma once
+
+#include <hpdf.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// What the pass-through loader takes from a PNG file: a non-interlaced 8-bit gray, RGB or
+// palette image without transparency, its compressed data to be embedded unchanged.
+struct PngImageData {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint8_t bitDepth = 0;
+    std::uint8_t colorType = 0; // 0 gray, 2 RGB, 3 palette
+    std::string palette;        // the PLTE chunk's bytes, palette images only
+    std::string idat;           // the IDAT chunks' data, concatenated
+};
+
+// Parses and validates a whole PNG file (signature, chunk lengths, CRCs, IHDR values, PLTE,
+// IDAT present). nullopt for anything the pass-through loader does not take or cannot trust.
+std::optional<PngImageData> ParsePngForPassThrough(std::string_view fileBytes);
+
+// Reads the file and embeds it as an image XObject of doc. nullptr when the file is not
+// taken; then nothing has been added to the document and no library error was raised.
+HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const std::string& path);
+
+} // namespace quorvane
