@@ -21,6 +21,8 @@ constexpr std::string_view kObjectiveImageSuffix = "-objective.png";
 constexpr std::string_view kAnswerImageSuffix = "-answer.png";
 constexpr std::string_view kExplainImageSuffix = "-explain.png";
 constexpr std::string_view kTextImageName = "-print-text.png";
+// A separator, or a byte that would end the path early at the file system call.
+constexpr std::string_view kPathBreakingBytes("/\0", 2);
 
 bool IsAscii(std::string_view bytes) {
     return std::all_of(bytes.begin(), bytes.end(),
@@ -31,11 +33,10 @@ bool IsAscii(std::string_view bytes) {
 // file names here are UTF-8. The exam list is outside input, so a type that could lead out
 // of the question's folder ('/', a NUL, "." or "..") gives none.
 std::optional<std::string> AnswerTypeFileNamePart(std::string_view answerType) {
-    std::string part = IsAscii(answerType) ? std::string(answerType)
-                                           : EncodeUtf8(DecodeCp949(answerType));
-    const bool unsafe = answerType.find_first_of(std::string_view("/\0", 2)) !=
-                            std::string_view::npos ||
-                        part.find_first_of(std::string_view("/\0", 2)) != std::string::npos ||
+    std::string part =
+        IsAscii(answerType) ? std::string(answerType) : EncodeUtf8(DecodeCp949(answerType));
+    const bool unsafe = answerType.find_first_of(kPathBreakingBytes) != std::string_view::npos ||
+                        part.find_first_of(kPathBreakingBytes) != std::string::npos ||
                         part == "." || part == "..";
     if (unsafe) {
         return std::nullopt;
@@ -72,8 +73,11 @@ void CExamInfo::BuildImagePaths() {
     if (textKey > 0) {
         const std::string text = std::to_string(textKey);
         textImagePath = programFolder;
-        textImagePath.append(kLocalTextFolder).append(text).append("/").append(text).append(
-            kTextImageName);
+        textImagePath.append(kLocalTextFolder)
+            .append(text)
+            .append("/")
+            .append(text)
+            .append(kTextImageName);
     }
 }
 

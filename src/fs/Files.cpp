@@ -1,0 +1,98 @@
+#include "fs/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace quorvane {
+
+namespace {
+
+constexpr char kSeparator = '/';
+// The reader's block; each block's text ends at its first NUL byte.
+constexpr std::size_t kReadBlockSize = 1024;
+// Every created level gets this, less the umask.
+constexpr mode_t kNewFolderMode = 0777;
+
+bool PathExists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+void DropTrailingSeparator(std::string& path) {
+    if (!path.empty() && path.back() == kSeparator) {
+        path.pop_back();
+    }
+}
+
+// Closes the descriptor when the reader leaves, whichever way.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) {
+            close(fd_);
+        }
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+} // namespace
+
+void EnsureDirectory(const std::string& path) {
+    // Walk up to the first level that exists, or to an empty parent, where nothing is created;
+    // the walk is a loop so a path of many levels cannot exhaust the stack.
+    std::vector<std::string> missingLevels;
+    std::string level = path;
+    DropTrailingSeparator(level);
+    while (!level.empty() && !PathExists(level)) {
+        missingLevels.push_back(level);
+        const std::size_t separator = level.rfind(kSeparator);
+        level = separator == std::string::npos ? std::string() : level.substr(0, separator);
+        DropTrailingSeparator(level);
+    }
+    // Top down. A level that cannot be created is left missing, and so are those below it.
+    for (auto it = missingLevels.rbegin(); it != missingLevels.rend(); ++it) {
+        mkdir(it->c_str(), kNewFolderMode);
+    }
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    if (!PathExists(path)) {
+        return {};
+    }
+    // O_NONBLOCK keeps a FIFO from stalling the open; only regular files are read, so a
+    // folder, a FIFO or a device reads as "" like any file that cannot be opened.
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        return {};
+    }
+
+    std::string text;
+    std::array<char, kReadBlockSize + 1> block{}; // room for the NUL after a full block
+    for (;;) {
+        const ssize_t count = read(file.get(), block.data(), kReadBlockSize);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break; // end of file; a failed read ends the text the same way
+        }
+        block[static_cast<std::size_t>(count)] = '\0';
+        text.append(block.data(), std::strlen(block.data()));
+    }
+    return text;
+}
+
+} // namespace quorvane
