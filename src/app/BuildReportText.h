@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/BuildRun.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// One line (without its line break) for each thing the build run could not use: the exam
+// list file's problem, then each image file that could not be loaded. Empty when the run used
+// everything. Whether the paper was written is not among them.
+std::vector<std::string> DescribeProblems(const BuildReport& report);
+
+} // namespace quorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// Which of the two executables reads the command line; --strict belongs to the one without
+// a window.
+enum class ProgramKind {
+    Window,
+    Build,
+};
+
+struct CommandLineOptions {
+    // The folder that holds qvd/, and the folder in which quorv/ is made; absent: the
+    // platform's folders.
+    std::optional<std::string> programFolder;
+    std::optional<std::string> userFolder;
+    bool shareImages = false;
+    bool strict = false;
+    bool help = false;
+    bool version = false;
+};
+
+struct CommandLineParse {
+    CommandLineOptions options;
+    // Empty when every argument was accepted; otherwise what was wrong, for the usage message.
+    std::string error;
+};
+
+// Exit status for arguments that were not accepted.
+inline constexpr int kExitUsage = 2;
+
+// Reads the arguments that follow the program name. Options take "--name DIR" or
+// "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an
+// error. An option given twice keeps its last value.
+CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind);
+
+// The executable's name as the user types it.
+const char* ProgramName(ProgramKind kind);
+
+// The help text, ending with a line break. The defaults shown are this user's folders.
+std::string UsageText(ProgramKind kind);
+
+// "<program name> <version>\n".
+std::string VersionText(ProgramKind kind);
+
+// Makes every path of the build run start at the folders given (those not given keep the
+// platform's folder).
+void ApplyFolderOverrides(const CommandLineOptions& options);
+
+} // namespace quorvane

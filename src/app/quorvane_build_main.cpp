@@ -1,0 +1,60 @@
+// quorvane-build: the build run without a window. Prints the paper's path on standard output;
+// what could not be used goes to standard error.
+#include "app/BuildReportText.h"
+#include "app/BuildRun.h"
+#include "app/CommandLine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quorvane;
+
+constexpr int kExitFailure = 1;
+
+void Tell(const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(ProgramKind::Build), line.c_str());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CommandLineParse parse = ParseCommandLine(args, ProgramKind::Build);
+    if (!parse.error.empty()) {
+        Tell(parse.error);
+        std::fputs(UsageText(ProgramKind::Build).c_str(), stderr);
+        return kExitUsage;
+    }
+    const CommandLineOptions& options = parse.options;
+    if (options.help || options.version) {
+        std::fputs((options.help ? UsageText(ProgramKind::Build) : VersionText(ProgramKind::Build))
+                       .c_str(),
+                   stdout);
+        return EXIT_SUCCESS;
+    }
+    ApplyFolderOverrides(options);
+
+    ExamPaperComposer composer;
+    composer.shareImages = options.shareImages;
+    if (!composer.OpenDocument()) {
+        Tell("PDF Library call fail!");
+        return kExitFailure;
+    }
+    ExamList examList;
+    const BuildReport report = BuildExamPaper(composer, examList);
+
+    const std::vector<std::string> problems = DescribeProblems(report);
+    for (const std::string& problem : problems) {
+        Tell(problem);
+    }
+    if (!report.written) {
+        Tell("cannot write the paper to " + report.outputPath);
+        return kExitFailure;
+    }
+    std::printf("%s\n", report.outputPath.c_str());
+    return options.strict && !problems.empty() ? kExitFailure : EXIT_SUCCESS;
+}

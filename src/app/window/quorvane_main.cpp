@@ -1,0 +1,31 @@
+// quorvane: builds the exam paper and shows it in a window.
+#include "app/CommandLine.h"
+#include "app/window/CQuorvaneDlg.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    using namespace quorvane;
+    constexpr ProgramKind kKind = ProgramKind::Window;
+    const CommandLineParse parse = ParseCommandLine({argv + 1, argv + argc}, kKind);
+    if (!parse.error.empty()) {
+        std::fprintf(stderr, "%s: %s\n%s", ProgramName(kKind), parse.error.c_str(),
+                     UsageText(kKind).c_str());
+        return kExitUsage;
+    }
+    if (parse.options.help || parse.options.version) {
+        std::fputs((parse.options.help ? UsageText(kKind) : VersionText(kKind)).c_str(), stdout);
+        return EXIT_SUCCESS;
+    }
+    ApplyFolderOverrides(parse.options);
+    // Every argument has been read above; Qt gets none to reinterpret.
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
+    CQuorvaneDlg dialog(parse.options.shareImages);
+    dialog.OnInitDialog();
+    dialog.show();
+    return application.exec();
+}

@@ -1,0 +1,124 @@
+#include "app/CommandLine.h"
+
+#include "fs/Folders.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+struct AcceptedRow {
+    const char* name;
+    ProgramKind kind;
+    std::vector<std::string> args;
+    CommandLineOptions expected;
+};
+
+CommandLineOptions Folders(std::optional<std::string> program, std::optional<std::string> user) {
+    CommandLineOptions options;
+    options.programFolder = std::move(program);
+    options.userFolder = std::move(user);
+    return options;
+}
+
+CommandLineOptions Flags(bool shareImages, bool strict, bool help, bool version) {
+    CommandLineOptions options;
+    options.shareImages = shareImages;
+    options.strict = strict;
+    options.help = help;
+    options.version = version;
+    return options;
+}
+
+TEST(CommandLine, AcceptsItsOptions) {
+    const AcceptedRow rows[] = {
+        {"nothing", ProgramKind::Window, {}, {}},
+        {"folders",
+         ProgramKind::Build,
+         {"--program-folder", "/p", "--user-folder", "/u"},
+         Folders("/p", "/u")},
+        {"folders with =",
+         ProgramKind::Window,
+         {"--program-folder=/p q", "--user-folder=u"},
+         Folders("/p q", "u")},
+        {"last value wins",
+         ProgramKind::Build,
+         {"--user-folder", "/a", "--user-folder", "/b"},
+         Folders(std::nullopt, "/b")},
+        {"a folder that looks like an option",
+         ProgramKind::Build,
+         {"--program-folder", "--help"},
+         Folders("--help", std::nullopt)},
+        {"share images", ProgramKind::Window, {"--share-images"}, Flags(true, false, false, false)},
+        {"strict", ProgramKind::Build, {"--strict"}, Flags(false, true, false, false)},
+        {"help", ProgramKind::Window, {"--help"}, Flags(false, false, true, false)},
+        {"version", ProgramKind::Build, {"--version", "--strict"}, Flags(false, true, false, true)},
+    };
+    for (const AcceptedRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLineParse parse = ParseCommandLine(row.args, row.kind);
+        EXPECT_EQ(parse.error, "");
+        EXPECT_EQ(parse.options.programFolder, row.expected.programFolder);
+        EXPECT_EQ(parse.options.userFolder, row.expected.userFolder);
+        EXPECT_EQ(parse.options.shareImages, row.expected.shareImages);
+        EXPECT_EQ(parse.options.strict, row.expected.strict);
+        EXPECT_EQ(parse.options.help, row.expected.help);
+        EXPECT_EQ(parse.options.version, row.expected.version);
+    }
+}
+
+TEST(CommandLine, RefusesWhatItDoesNotKnow) {
+    struct Row {
+        const char* name;
+        ProgramKind kind;
+        std::vector<std::string> args;
+        const char* errorPart;
+    };
+    const Row rows[] = {
+        {"unknown option", ProgramKind::Build, {"--bogus"}, "--bogus"},
+        {"single dash", ProgramKind::Window, {"-h"}, "-h"},
+        {"strict in the window program", ProgramKind::Window, {"--strict"}, "--strict"},
+        {"positional argument", ProgramKind::Build, {"exam.txt"}, "exam.txt"},
+        {"missing folder", ProgramKind::Build, {"--program-folder"}, "--program-folder"},
+        {"empty folder", ProgramKind::Window, {"--user-folder="}, "--user-folder"},
+        {"value for a flag", ProgramKind::Build, {"--strict=yes"}, "--strict"},
+        {"Qt's own option", ProgramKind::Window, {"-platform", "offscreen"}, "-platform"},
+        {"good then bad", ProgramKind::Build, {"--help", "--nope"}, "--nope"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLineParse parse = ParseCommandLine(row.args, row.kind);
+        EXPECT_NE(parse.error.find(row.errorPart), std::string::npos) << parse.error;
+    }
+}
+
+TEST(CommandLine, UsageNamesTheOptionsOfEachProgram) {
+    const std::string build = UsageText(ProgramKind::Build);
+    const std::string window = UsageText(ProgramKind::Window);
+    for (const char* option :
+         {"--program-folder DIR", "--user-folder DIR", "--share-images", "--help", "--version"}) {
+        EXPECT_NE(build.find(option), std::string::npos) << option;
+        EXPECT_NE(window.find(option), std::string::npos) << option;
+    }
+    EXPECT_NE(build.find("--strict"), std::string::npos);
+    EXPECT_EQ(window.find("--strict"), std::string::npos);
+    EXPECT_TRUE(build.starts_with("Usage: quorvane-build "));
+    EXPECT_TRUE(window.starts_with("Usage: quorvane "));
+    EXPECT_EQ(VersionText(ProgramKind::Build), "quorvane-build 1.0.0.1\n");
+    EXPECT_EQ(VersionText(ProgramKind::Window), "quorvane 1.0.0.1\n");
+}
+
+TEST(CommandLine, FoldersGivenReplaceThePlatformFoldersAndOnlyThose) {
+    const std::string platformUser = GetUserAppFolder();
+    ApplyFolderOverrides(Folders("/srv/exam", std::nullopt));
+    EXPECT_EQ(GetProgramAppFolder(), "/srv/exam");
+    EXPECT_EQ(GetUserAppFolder(), platformUser);
+    ApplyFolderOverrides(Folders(std::nullopt, "/home/t/out"));
+    EXPECT_EQ(GetProgramAppFolder(), "/srv/exam");
+    EXPECT_EQ(GetUserAppFolder(), "/home/t/out");
+    SetProgramAppFolderOverride(std::nullopt);
+    SetUserAppFolderOverride(std::nullopt);
+}
+
+} // namespace
+} // namespace quorvane

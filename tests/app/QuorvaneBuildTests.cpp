@@ -1,0 +1,206 @@
+// quorvane-build run as the user runs it, on temporary program and user folders.
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace quorvane {
+namespace {
+
+using testing::Lines;
+using testing::LooksLikePdf;
+using testing::PdfPageCount;
+using testing::ProcessResult;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+constexpr const char* kBuildProgram = QUORVANE_BUILD_EXE;
+
+const std::string kOneQuestionList =
+    R"({"exam_list":[{"exam_key":305,"difficulty":"d1","answer_type_list":[{"answer_type":"obj",)"
+    R"("exam_print_height":400,"obj_print_height":200,"answer_print_height":100,)"
+    R"("explain_print_height":150}]}]})";
+
+class QuorvaneBuildTest : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(scratch()); }
+
+    fs::path programFolder() const { return temp.path / "program"; }
+    fs::path userFolder() const { return temp.path / "user"; }
+    fs::path scratch() const { return temp.path / "scratch"; }
+    fs::path listFile() const { return programFolder() / "qvd" / "exam.txt"; }
+    fs::path outputFile() const { return userFolder() / "quorv" / "quorv.pdf"; }
+
+    // Runs quorvane-build on the temporary folders, with extra arguments after the folders.
+    ProcessResult Run(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args{"--program-folder", programFolder().string(), "--user-folder",
+                                      userFolder().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return testing::RunProcess(kBuildProgram, args, scratch());
+    }
+
+    // Standard output: the library's error lines, if any, then the paper's path.
+    void ExpectPathLast(const ProcessResult& result, const fs::path& output) {
+        const std::vector<std::string> lines = Lines(result.out);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), output.string());
+        static const std::regex errorLine(R"(ERROR: error_no=[0-9A-F]{4,}, detail_no=[0-9]+)");
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_TRUE(std::regex_match(lines[i], errorLine)) << lines[i];
+        }
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(QuorvaneBuildTest, ListProblemsAreToldAndTheOnePagePaperIsWritten) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> list;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"no list file", std::nullopt, "cannot read the exam list file"},
+        {"empty object", "{}", "has no \"exam_list\" array"},
+        {"array at the top", R"([{"exam_list":[]}])", "has no \"exam_list\" array"},
+        {"not JSON", "<exam_list/>", "is not valid JSON"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(programFolder());
+        fs::remove_all(userFolder());
+        if (row.list) {
+            WriteFile(listFile(), *row.list);
+        }
+        const ProcessResult result = Run();
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.err.find(row.told), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(listFile().string()), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, outputFile().string() + "\n");
+        const std::string pdf = ReadFile(outputFile());
+        EXPECT_TRUE(LooksLikePdf(pdf));
+        EXPECT_EQ(PdfPageCount(pdf), 1);
+    }
+}
+
+TEST_F(QuorvaneBuildTest, ElementsOfAnyKindAreQuestionsWhoseMissingImagesAreTold) {
+    WriteFile(listFile(), R"({"exam_list":[1, "two", {}]})");
+    const ProcessResult result = Run();
+    EXPECT_EQ(result.exitCode, 0);
+    const fs::path exam = programFolder() / "qvd" / "local_exam" / "ek-0" / "0-print--exam.png";
+    const fs::path sideMark = programFolder() / "qvd" / "A001400721.png";
+    EXPECT_NE(result.err.find("cannot load the image file " + exam.string() + "\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("cannot load the image file " + sideMark.string() + "\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.err.find("exam list file"), std::string::npos) << result.err;
+    // The library printed an error line for each image it could not load.
+    EXPECT_GT(Lines(result.out).size(), 1u);
+    ExpectPathLast(result, outputFile());
+    EXPECT_TRUE(LooksLikePdf(ReadFile(outputFile())));
+}
+
+TEST_F(QuorvaneBuildTest, AQuestionWithAllItsImagesIsCleanEvenWhenStrict) {
+    testing::WriteQuestionImages(programFolder(), 305, "obj");
+    WriteFile(listFile(), kOneQuestionList);
+    const ProcessResult result = Run({"--strict"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, outputFile().string() + "\n");
+    EXPECT_TRUE(LooksLikePdf(ReadFile(outputFile())));
+}
+
+TEST_F(QuorvaneBuildTest, StrictFailsAfterWritingWhenSomethingWasNotUsed) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> extra;
+        int exitCode;
+    };
+    const Row rows[] = {{"plain", {}, 0}, {"strict", {"--strict"}, 1}};
+    testing::WriteQuestionImages(programFolder(), 305, "obj");
+    const fs::path explain =
+        programFolder() / "qvd" / "local_exam" / "ek-305" / "305-print-obj-explain.png";
+    fs::remove(explain);
+    WriteFile(listFile(), kOneQuestionList);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(userFolder());
+        const ProcessResult result = Run(row.extra);
+        EXPECT_EQ(result.exitCode, row.exitCode);
+        EXPECT_EQ(Lines(result.err),
+                  std::vector<std::string>{"quorvane-build: cannot load the image file " +
+                                           explain.string()});
+        ExpectPathLast(result, outputFile());
+        EXPECT_TRUE(LooksLikePdf(ReadFile(outputFile())));
+    }
+}
+
+TEST_F(QuorvaneBuildTest, MissingParentsOfTheOutputFolderAreMade) {
+    const fs::path deep = temp.path / "x" / "y" / "z";
+    const ProcessResult result = testing::RunProcess(
+        kBuildProgram,
+        {"--program-folder", programFolder().string(), "--user-folder=" + deep.string()},
+        scratch());
+    EXPECT_EQ(result.exitCode, 0);
+    const fs::path output = deep / "quorv" / "quorv.pdf";
+    EXPECT_EQ(result.out, output.string() + "\n");
+    EXPECT_TRUE(LooksLikePdf(ReadFile(output)));
+}
+
+TEST_F(QuorvaneBuildTest, AnEarlierPaperIsReplaced) {
+    WriteFile(outputFile(), "an earlier paper");
+    const ProcessResult result = Run();
+    EXPECT_EQ(result.exitCode, 0);
+    const std::string pdf = ReadFile(outputFile());
+    EXPECT_TRUE(LooksLikePdf(pdf));
+    EXPECT_EQ(pdf.find("an earlier paper"), std::string::npos);
+}
+
+TEST_F(QuorvaneBuildTest, APaperThatCannotBeWrittenFails) {
+    WriteFile(temp.path / "blocker", "a file, not a folder");
+    const ProcessResult result =
+        testing::RunProcess(kBuildProgram,
+                            {"--program-folder", programFolder().string(), "--user-folder",
+                             (temp.path / "blocker" / "user").string()},
+                            scratch());
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("cannot write the paper to " +
+                              (temp.path / "blocker" / "user" / "quorv" / "quorv.pdf").string()),
+              std::string::npos)
+        << result.err;
+    // No path is printed for a paper that does not exist.
+    EXPECT_EQ(result.out.find("quorv.pdf"), std::string::npos) << result.out;
+}
+
+TEST_F(QuorvaneBuildTest, RefusedArgumentsGiveUsageAndWriteNothing) {
+    const std::vector<std::vector<std::string>> rows = {
+        {"--bogus"}, {"--user-folder"}, {"extra"}, {"--strict=1"}, {"-v"}};
+    for (const auto& extra : rows) {
+        SCOPED_TRACE(extra.front());
+        const ProcessResult result = Run(extra);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("Usage: quorvane-build"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(userFolder()));
+    }
+}
+
+TEST_F(QuorvaneBuildTest, HelpAndVersionWriteNothing) {
+    const ProcessResult help = Run({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quorvane-build")) << help.out;
+    EXPECT_NE(help.out.find("--strict"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const ProcessResult version = Run({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "quorvane-build 1.0.0.1\n");
+    EXPECT_FALSE(fs::exists(userFolder()));
+}
+
+} // namespace
+} // namespace quorvane
