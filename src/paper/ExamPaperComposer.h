@@ -1,14 +1,18 @@
 #pragma once
 
 #include "exam/CExamInfo.h"
+#include "paper/LibraryErrors.h"
 
 #include <hpdf.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace quorvane {
+
+class PaperImages;
 
 // Which PNG loader the drawing pass uses.
 enum class ImageLoader {
@@ -37,15 +41,24 @@ public:
     static void ReportLibraryError(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* userData);
 
     // Writes the document to path through a temporary file in the same folder, renamed over
-    // path only when the library reports no error. True when path now holds this paper.
+    // path only when the library reported no error and every write reached the disk; on
+    // failure path keeps its old content. True when path now holds this paper.
     bool SaveDocument(const std::string& path);
 
     // Releases the document; does nothing without one.
     void FreeDocument();
 
+    // Adds an A4 page with its frame and number and counts it. Without a document the page
+    // is still counted, and its entry in pages is nullptr.
     HPDF_Page AddFramedPage();
+
+    // Draws title and subtitle at the top of the first page; nothing without a page.
     void DrawTitleBlock(const std::string& title, const std::string& subtitle);
+
+    // Adds every page of the paper and records each question's placements.
     void LayOutQuestions(ExamList& examList);
+
+    // Draws every placed image with its question's number, stars and side mark.
     void DrawQuestions(const ExamList& examList);
 
     bool HasDocument() const;
@@ -55,6 +68,8 @@ public:
     std::int32_t pageCount = 0;
     bool showAnswers = false;
     bool showExplanations = false;
+    // Every page added, in order; pages[i] is page i + 1. Entries are nullptr for a page
+    // that has no document behind it, also after FreeDocument.
     std::vector<HPDF_Page> pages;
 
     // Ours: embed a file drawn several times only once per paper.
@@ -62,7 +77,23 @@ public:
     ImageLoader imageLoader = ImageLoader::PassThrough;
 
 private:
-    // filled in by the composer's implementation
+    // True when the library reported an error since the last look; clears its error state.
+    bool TakeLibraryError();
+    HPDF_Font GetFont(const char* name, const char* encoding);
+
+    void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
+                          float height);
+    void DrawQuestionNumber(int number, const CExamInfo& question,
+                            const SectionPlacement& placement);
+    void DrawDifficultyMark(const CExamInfo& question, const SectionPlacement& placement);
+    void DrawSideMark(const CExamInfo& question, const SectionPlacement& placement);
+    void DrawMarkText(const CExamInfo& question, const SectionPlacement& placement, float size,
+                      double drop, const std::string& text);
+
+    DocumentHandle document;
+    LibraryErrorLog errors;
+    std::vector<std::string> failedImages;
+    std::unique_ptr<PaperImages> images; // belongs to the document: made and freed with it
 };
 
 } // namespace quorvane

@@ -1,0 +1,131 @@
+#include "paper/ExamPaperComposer.h"
+
+#include "paper/DocumentFile.h"
+#include "paper/FileReplacement.h"
+#include "paper/PaperImages.h"
+#include "paper/QuestionFlow.h"
+
+#include <cerrno>
+
+namespace quorvane {
+
+namespace {
+
+// Text, image and metadata streams all compressed.
+constexpr HPDF_UINT kCompressionMode = HPDF_COMP_ALL;
+
+// The flow's pages are the composer's framed pages.
+class ComposerPages final : public PageSource {
+public:
+    explicit ComposerPages(ExamPaperComposer& composer) : composer(composer) {}
+    HPDF_Page AddPage() override { return composer.AddFramedPage(); }
+    std::int32_t PageCount() const override { return composer.pageCount; }
+
+private:
+    ExamPaperComposer& composer;
+};
+
+} // namespace
+
+ExamPaperComposer::ExamPaperComposer() = default;
+
+// Out of line: PaperImages is complete only here.
+ExamPaperComposer::~ExamPaperComposer() = default;
+
+bool ExamPaperComposer::OpenDocument() {
+    if (document) {
+        return true;
+    }
+    document.reset(HPDF_New(&ExamPaperComposer::ReportLibraryError, this));
+    if (!document) {
+        errors.TakePending(nullptr);
+        return false;
+    }
+    using SetUpStep = HPDF_STATUS (*)(HPDF_Doc);
+    const SetUpStep steps[] = {
+        [](HPDF_Doc doc) { return HPDF_SetCompressionMode(doc, kCompressionMode); },
+        &HPDF_UseKRFonts,
+        &HPDF_UseKREncodings,
+    };
+    // A step runs only when nothing before it raised an error; an error while opening
+    // leaves no document behind.
+    bool ready = !TakeLibraryError();
+    for (const SetUpStep step : steps) {
+        if (!ready) {
+            break;
+        }
+        step(document.get());
+        ready = !TakeLibraryError();
+    }
+    if (!ready) {
+        document.reset();
+    }
+    return ready;
+}
+
+void ExamPaperComposer::ReportLibraryError(HPDF_STATUS errorNo, HPDF_STATUS detailNo,
+                                           void* userData) {
+    if (userData == nullptr) {
+        PrintLibraryError(errorNo, detailNo);
+        return;
+    }
+    static_cast<ExamPaperComposer*>(userData)->errors.Report(errorNo, detailNo);
+}
+
+bool ExamPaperComposer::SaveDocument(const std::string& path) {
+    if (!document) {
+        return false;
+    }
+    TakeLibraryError(); // an earlier error, already reported, is not the save's
+    const FileReplacementResult result = ReplaceFile(path, [this](const std::string& temporary) {
+        return WriteDocumentFile(document.get(), temporary, errors);
+    });
+    switch (result) {
+    case FileReplacementResult::Replaced:
+        return true;
+    case FileReplacementResult::WriteFailed: // its line has been printed
+        return false;
+    case FileReplacementResult::TemporaryNotMade:
+        // Reported as the library reports a file it cannot open: its line with errno.
+        errors.Report(HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(errno));
+        break;
+    case FileReplacementResult::RenameFailed:
+        errors.Report(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(errno));
+        break;
+    }
+    TakeLibraryError();
+    return false;
+}
+
+void ExamPaperComposer::FreeDocument() {
+    images.reset();
+    document.reset();
+    // The handles died with the document.
+    for (HPDF_Page& page : pages) {
+        page = nullptr;
+    }
+}
+
+void ExamPaperComposer::LayOutQuestions(ExamList& examList) {
+    ComposerPages flowPages(*this);
+    quorvane::LayOutQuestions(examList, FlowOptions{showAnswers, showExplanations}, flowPages);
+}
+
+bool ExamPaperComposer::HasDocument() const {
+    return document != nullptr;
+}
+
+const std::vector<std::string>& ExamPaperComposer::FailedImages() const {
+    return failedImages;
+}
+
+bool ExamPaperComposer::TakeLibraryError() {
+    return errors.TakePending(document.get());
+}
+
+HPDF_Font ExamPaperComposer::GetFont(const char* name, const char* encoding) {
+    HPDF_Font font = HPDF_GetFont(document.get(), name, encoding);
+    return TakeLibraryError() ? nullptr : font;
+}
+
+} // namespace quorvane

@@ -1,0 +1,40 @@
+#pragma once
+
+// Fonts, text sizes, colours and fixed texts of the exam paper. Sizes are in PDF points,
+// colour components and gray levels from 0 (black) to 1 (white).
+
+namespace quorvane {
+
+struct RgbColour {
+    float red;
+    float green;
+    float blue;
+};
+
+// Korean texts are CP949 bytes shown through this encoding of the Korean CID fonts.
+inline constexpr char kKoreanEncoding[] = "KSC-EUC-H";
+
+// Page number below the bottom rule: a standard font in the library's default encoding.
+inline constexpr char kPageNumberFont[] = "Helvetica";
+inline constexpr char kPageNumberFormat[] = "- %u -";
+inline constexpr float kPageNumberFontSize = 9.0f;
+inline constexpr float kPageNumberGray = 0.3f;
+
+// Title block.
+inline constexpr char kTitleFont[] = "Dotum,Bold";
+inline constexpr float kTitleFontSize = 30.0f;
+inline constexpr float kSubtitleFontSize = 12.0f;
+inline constexpr RgbColour kTitleColour{0.1f, 0.4f, 0.9f};
+inline constexpr float kSubtitleGray = 0.2f;
+
+// Question number and difficulty stars beside each question.
+inline constexpr char kMarkFont[] = "DotumChe,Bold";
+inline constexpr char kQuestionNumberFormat[] = "%02d";
+inline constexpr float kQuestionNumberFontSize = 18.0f;
+inline constexpr float kDifficultyMarkFontSize = 7.0f;
+inline constexpr RgbColour kMarkColour{0.1f, 0.4f, 0.9f};
+
+// The side mark image, in the program folder.
+inline constexpr char kSideMarkFile[] = "/qvd/A001400721.png";
+
+} // namespace quorvane

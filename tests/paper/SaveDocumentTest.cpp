@@ -1,0 +1,189 @@
+#include "paper/FileReplacement.h"
+
+#include "PaperFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+using namespace quorvane::testing;
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Names in the folder other than the expected ones: left-over temporary files.
+std::vector<std::string> Leftovers(const std::string& folder,
+                                   const std::vector<std::string>& expected) {
+    std::vector<std::string> extra;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (std::find(expected.begin(), expected.end(), name) == expected.end()) {
+            extra.push_back(name);
+        }
+    }
+    return extra;
+}
+
+class FileReplacementTest : public ::testing::Test {
+protected:
+    PaperTempFolder folder;
+};
+
+TEST_F(FileReplacementTest, OutcomesAndWhatIsLeft) {
+    struct Row {
+        std::string name;
+        bool writerSucceeds;
+        FileReplacementResult expected;
+        std::string content; // of out.txt afterwards
+    };
+    const std::vector<Row> rows = {
+        {"written: replaced", true, FileReplacementResult::Replaced, "new"},
+        {"writer failed: old file kept", false, FileReplacementResult::WriteFailed, "old"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.Path("out.txt");
+        WriteText(path, "old");
+        std::string seen;
+        const FileReplacementResult result = ReplaceFile(path, [&](const std::string& temporary) {
+            seen = temporary;
+            EXPECT_TRUE(std::filesystem::exists(temporary));
+            EXPECT_EQ(std::filesystem::path(temporary).parent_path(),
+                      std::filesystem::path(path).parent_path());
+            WriteText(temporary, "new");
+            return row.writerSucceeds;
+        });
+        EXPECT_EQ(result, row.expected);
+        EXPECT_NE(seen, path);
+        EXPECT_EQ(Contents(path), row.content);
+        EXPECT_TRUE(Leftovers(folder.path, {"out.txt"}).empty());
+    }
+}
+
+TEST_F(FileReplacementTest, MissingFolderAndFolderInTheWay) {
+    int calls = 0;
+    auto writer = [&calls](const std::string&) {
+        ++calls;
+        return true;
+    };
+    EXPECT_EQ(ReplaceFile(folder.Path("missing/out.txt"), writer),
+              FileReplacementResult::TemporaryNotMade);
+    EXPECT_EQ(calls, 0);
+
+    std::filesystem::create_directory(folder.Path("taken"));
+    WriteText(folder.Path("taken/inside.txt"), "kept");
+    EXPECT_EQ(ReplaceFile(folder.Path("taken"), writer), FileReplacementResult::RenameFailed);
+    EXPECT_EQ(Contents(folder.Path("taken/inside.txt")), "kept");
+    EXPECT_TRUE(Leftovers(folder.path, {"taken"}).empty());
+}
+
+TEST_F(FileReplacementTest, NewFileGetsTheOrdinaryMode) {
+    const mode_t previous = umask(022);
+    const std::string path = folder.Path("out.txt");
+    EXPECT_EQ(ReplaceFile(path, [](const std::string&) { return true; }),
+              FileReplacementResult::Replaced);
+    umask(previous);
+    struct stat info {};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+class SaveDocumentTest : public PaperTest {
+protected:
+    // An open composer with a page and one drawn question: some kilobytes of PDF.
+    void Prepare(ExamPaperComposer& composer, ExamList& list) {
+        ASSERT_TRUE(composer.OpenDocument());
+        list.push_back(Question({100.0f}));
+        composer.LayOutQuestions(list);
+        composer.DrawQuestions(list);
+    }
+};
+
+TEST_F(SaveDocumentTest, SavedPaperReplacesTheOldFile) {
+    ExamPaperComposer composer;
+    ExamList list;
+    Prepare(composer, list);
+    const std::string path = folder.Path("paper.pdf");
+    WriteText(path, "old paper");
+    ::testing::internal::CaptureStdout();
+    EXPECT_TRUE(composer.SaveDocument(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(Contents(path).rfind("%PDF-", 0), 0u);
+    const std::optional<PdfDocument> pdf = ReadPdf(path, folder.Path("check.pdf"));
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(pdf->pages.size(), 1u);
+}
+
+TEST_F(SaveDocumentTest, UnwritableFolderReportsOneLineAndWritesNothing) {
+    ExamPaperComposer composer;
+    ExamList list;
+    Prepare(composer, list);
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(composer.SaveDocument(folder.Path("missing/paper.pdf")));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=1017, detail_no=2\n");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("missing")));
+    EXPECT_TRUE(composer.HasDocument());
+}
+
+TEST_F(SaveDocumentTest, LibraryWriteErrorKeepsTheOldFile) {
+    ExamPaperComposer composer;
+    ExamList list;
+    Prepare(composer, list);
+    const std::string path = folder.Path("paper.pdf");
+    const std::string oldPaper(4000, 'x');
+    WriteText(path, oldPaper);
+
+    // Files may grow to 1000 bytes only, so the library's writes fail part way; without the
+    // signal the process would end instead.
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ::testing::internal::CaptureStdout();
+    const bool saved = composer.SaveDocument(path);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(output.rfind("ERROR: error_no=", 0), 0u) << output;
+    EXPECT_EQ(Contents(path), oldPaper);
+    EXPECT_TRUE(
+        Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png", "image-102x20.png",
+                                "image-103x20.png", "image-104x20.png", "image-105x20.png"})
+            .empty());
+
+    // The document is still usable: the next save succeeds.
+    EXPECT_TRUE(composer.SaveDocument(path));
+    EXPECT_EQ(Contents(path).rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(SaveDocumentTest, WithoutADocumentNothingIsWritten) {
+    ExamPaperComposer composer;
+    const std::string path = folder.Path("paper.pdf");
+    WriteText(path, "old paper");
+    EXPECT_FALSE(composer.SaveDocument(path));
+    EXPECT_EQ(Contents(path), "old paper");
+}
+
+} // namespace
+} // namespace quorvane
