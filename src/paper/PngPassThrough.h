@@ -22,10 +22,17 @@ struct PngImageData {
 
 // Parses and validates a whole PNG file (signature, chunk lengths, CRCs, IHDR values, PLTE,
 // IDAT present). nullopt for anything the pass-through loader does not take or cannot trust.
+// Only files that libpng, and so the library's own loader, reads without an error are taken;
+// bytes after IEND are ignored, as libpng ignores them.
 std::optional<PngImageData> ParsePngForPassThrough(std::string_view fileBytes);
 
 // Reads the file and embeds it as an image XObject of doc. nullptr when the file is not
 // taken; then nothing has been added to the document and no library error was raised.
+// nullptr also when the library fails to allocate mid-way; that error is then reported through
+// the document's error callback, as the library's own loaders do.
 HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const std::string& path);
+
+// LoadPngPassThrough for a file already in memory: the same rules, the same results.
+HPDF_Image EmbedPngPassThrough(HPDF_Doc doc, std::string_view fileBytes);
 
 } // namespace quorvane
