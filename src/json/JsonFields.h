@@ -9,6 +9,7 @@ namespace quorvane {
 
 // Typed reads of one member, looked up by exact key (UTF-8, case-sensitive). None of them
 // fails: a missing member or one of an unsuitable kind gives the default, members unchanged.
+// A null key finds nothing.
 
 // Number: truncated toward zero, -2147483648 when out of range; String: atol of its CP949
 // form (saturating); Bool: 1 or 0; missing, Null, Array, Object: 0.

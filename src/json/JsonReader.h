@@ -12,7 +12,8 @@ inline constexpr int kMaxJsonDepth = 512;
 
 // Parses one whole document: a wide text that ends at its first NUL code unit. Returns the
 // root (any kind), or nullptr for no text, an empty or blank text, or any unacceptable text;
-// nothing of a failed attempt stays allocated.
+// nothing of a failed attempt stays allocated. Exhausted memory throws std::bad_alloc, again
+// with everything of the attempt released.
 std::unique_ptr<JsonValue> ParseJsonText(const char16_t* text);
 
 } // namespace quorvane

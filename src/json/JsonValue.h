@@ -41,6 +41,8 @@ struct JsonValue {
 
     JsonValue() = default;
     explicit JsonValue(std::u16string s) : type(JsonType::String), text(std::move(s)) {}
+    // Without it a literal u"..." would pick the bool constructor.
+    explicit JsonValue(const char16_t* s) : JsonValue(std::u16string(s)) {}
     explicit JsonValue(bool b) : type(JsonType::Bool), flag(b) {}
     explicit JsonValue(double n) : type(JsonType::Number), number(n) {}
     explicit JsonValue(JsonArray a) : type(JsonType::Array), items(std::move(a)) {}
@@ -48,6 +50,7 @@ struct JsonValue {
 
     JsonValue(const JsonValue&) = delete;
     JsonValue& operator=(const JsonValue&) = delete;
+    // Releases the whole subtree without recursion, so any depth of nesting is safe.
     ~JsonValue();
 };
 
