@@ -13,6 +13,7 @@
 #include "support/PngWriter.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -127,7 +128,10 @@ ExamList MakeList() {
 }
 
 // Resets the resident-set high-water mark where Linux allows it.
+// Starts a new peak at the memory in use now. What an earlier run freed is handed back to the
+// system first; otherwise it would stay resident and count as this run's peak.
 void ResetPeakMemory() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -192,10 +196,11 @@ void BM_ComposePaper(benchmark::State& state) {
 
 BENCHMARK(BM_ComposePaper)
     ->ArgNames({"loader", "share"})
-    ->Args({0, 0})
-    ->Args({0, 1})
+    // The pass-through runs first, so the library loader's heap cannot inflate their peak.
     ->Args({1, 0})
     ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({0, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
