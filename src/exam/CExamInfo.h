@@ -48,7 +48,9 @@ public:
     // replaces that type's height table.
     void ApplyAnswerType(const JsonObject& members);
 
-    // Forms the image paths from the program folder, examKey and answerType.
+    // Forms the image paths from the program folder, examKey (unsigned) and answerType (its
+    // UTF-8 form), textImagePath only when textKey > 0. An answer type holding '/' or a NUL,
+    // or one that is "." or "..", leaves every path empty.
     void BuildImagePaths();
 
     // Stores a placement for "text", "exam", "obj", "answer" or "explain" (exact bytes),

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,10 @@ TEST(PrintHeightsTest, HeightsComeFromTheTableOfTheFinalAnswerType) {
          uR"({"text_height": 150, "answer_type_list": [{"answer_type": "OBJ",
               "exam_print_height": 100}]})",
          {}},
-        {"table absent for the final type",
-         uR"({"answer_type_list": [{"answer_type": "obj", "exam_print_height": 100},
-              {"answer_type": "des"}]})",
-         {}},
+        {"final type without heights has a zero table",
+         uR"({"text_height": 150, "answer_type_list": [{"answer_type": "obj",
+              "exam_print_height": 100}, {"answer_type": "des"}]})",
+         {150.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}},
         {"negative heights stay negative",
          uR"({"answer_type_list": [{"answer_type": "sbj", "exam_print_height": -100}]})",
          {0.0f, -kExam100, -kExam100, 0.0f, 0.0f, 0.0f}},
@@ -147,6 +148,44 @@ TEST(PrintHeightsTest, OtherSectionNamesGiveZero) {
     for (const std::string& name : names) {
         SCOPED_TRACE("name: [" + name + "]");
         EXPECT_EQ(record->GetPrintHeight(name), 0.0f);
+    }
+}
+
+TEST(PrintHeightsTest, OnlyTheTableOfTheAnswerTypeCounts) {
+    // Loading always makes the table of a known type, so a known type whose own table is
+    // missing only arises by setting the fields directly.
+    struct Row {
+        const char* name;
+        const char* answerType;
+        bool obj, sbj, des; // which tables the record holds
+        float expectedExam; // 0: no table of its own, every section (text too) gives 0
+    };
+    const std::vector<Row> rows = {
+        {"obj with only the other tables", "obj", false, true, true, 0.0f},
+        {"sbj with only the other tables", "sbj", true, false, true, 0.0f},
+        {"des with only the other tables", "des", true, true, false, 0.0f},
+        {"obj with every table", "obj", true, true, true, 1.0f},
+        {"sbj with every table", "sbj", true, true, true, 2.0f},
+        {"des with every table", "des", true, true, true, 3.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CExamInfo record;
+        record.textHeight = 150;
+        record.answerType = row.answerType;
+        if (row.obj) {
+            record.objHeights = std::make_unique<PrintHeights>(PrintHeights{1.0f, 1.0f, 1.0f});
+        }
+        if (row.sbj) {
+            record.sbjHeights = std::make_unique<PrintHeights>(PrintHeights{2.0f, 0.0f, 2.0f});
+        }
+        if (row.des) {
+            record.desHeights = std::make_unique<PrintHeights>(PrintHeights{3.0f, 0.0f, 3.0f});
+        }
+        const float expectedText = row.expectedExam == 0.0f ? 0.0f : 150.0f;
+        EXPECT_EQ(record.GetPrintHeight("text"), expectedText);
+        EXPECT_EQ(record.GetPrintHeight("exam"), row.expectedExam);
+        EXPECT_EQ(record.GetPrintHeight("question"), row.expectedExam);
     }
 }
 

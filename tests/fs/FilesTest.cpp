@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -32,6 +35,23 @@ std::string PatternBytes(std::size_t size) {
 std::string WithNulAt(std::string bytes, std::size_t position) {
     bytes.replace(position, 1, 1, '\0');
     return bytes;
+}
+
+// Binds a Unix socket at path: it exists, but open() refuses it, even for root. Gives the
+// socket's descriptor (to close), or -1.
+int BindSocketAt(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd >= 0 && bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 struct ReadRow {
@@ -81,6 +101,9 @@ TEST(ReadWholeFileTest, NonFilesReadAsEmpty) {
     WriteFileBytes(subfolder + "/inside.txt", "inside");
     const std::string fifo = folder / "pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string socketPath = folder / "socket";
+    const int socketFd = BindSocketAt(socketPath);
+    ASSERT_GE(socketFd, 0) << "cannot bind a socket at " << socketPath;
 
     struct Row {
         const char* name;
@@ -91,6 +114,7 @@ TEST(ReadWholeFileTest, NonFilesReadAsEmpty) {
         {"a folder with a trailing separator", subfolder + "/"},
         // No writer holds the pipe: a blocking open or read would hang here.
         {"a FIFO", fifo},
+        {"a socket, which cannot be opened", socketPath},
         {"an empty path", ""},
         {"a file below a file", subfolder + "/inside.txt/more"},
     };
@@ -98,6 +122,7 @@ TEST(ReadWholeFileTest, NonFilesReadAsEmpty) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ReadWholeFile(row.path), "");
     }
+    close(socketFd);
 }
 
 TEST(ReadWholeFileTest, UnreadableFileReadsAsEmpty) {
