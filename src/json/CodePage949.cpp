@@ -43,6 +43,10 @@ ConverterHandle OpenCp949() {
     if (U_FAILURE(error) || !converter) {
         throw std::runtime_error("ICU converter windows-949-2000 is not available");
     }
+    // WideCharToMultiByte without WC_NO_BEST_FIT_CHARS writes a look-alike where the code page's
+    // table names one (e with acute accent as 'e'); ICU keeps those as fallback mappings, off
+    // unless asked for. Decoding is not affected.
+    ucnv_setFallback(converter.get(), true);
     ucnv_setFromUCallBack(converter.get(), SubstitutePerCodeUnit, nullptr, nullptr, nullptr,
                           &error);
     if (U_FAILURE(error)) {

@@ -69,6 +69,32 @@ TEST(CodePage949, UnrepresentableCodeUnitsBecomeQuestionMarks) {
     }
 }
 
+// Without WC_NO_BEST_FIT_CHARS, Windows encodes a character that has no code of its own with the
+// code of a look-alike where its table names one; only characters without either become '?'.
+// These are one-way: the bytes decode to the look-alike, not to the original.
+TEST(CodePage949, BestFitCharactersTakeTheirLookAlikes) {
+    const std::vector<SubstituteCase> cases = {
+        {"accented small letter", u"caf\u00E9", "cafe"},
+        {"accented capitals", u"\u00C0\u00C7\u00D1\u00DC", "ACNU"},
+        {"broken bar", u"\u00A6", "|"},
+        {"won sign", u"\u20A9", "\\"},
+        {"cent sign to fullwidth cent", u"\u00A2", "\xA1\xCB"},
+        {"copyright sign to circled small c", u"\u00A9", "\xA8\xCF"},
+        {"capital D with stroke to small", u"\u0110", "\xA9\xA2"},
+        {"circled capital A to circled small a", u"\u24B6", "\xA8\xCD"},
+        {"conjoining jamo to compatibility jamo", u"\u1100\u1161", "\xA4\xA1\xA4\xBF"},
+        {"halfwidth hangul filler", u"\uFFA0", "\xA4\xD4"},
+        {"compatibility ideograph", u"\uFA0C", "\xE8\xB4"},
+        {"jungseong filler has none", u"\u1160", "?"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(EncodeCp949(row.text), row.cp949);
+    }
+    // Decoding gives the look-alike back, as Windows does.
+    EXPECT_EQ(DecodeCp949("\xA8\xCF"), u"\u24D2");
+}
+
 TEST(CodePage949, ConverterStateDoesNotLeakBetweenCalls) {
     // A lone high surrogate at the end must not pair with the start of the next text.
     const std::u16string loneHigh(1, static_cast<char16_t>(0xD83D));

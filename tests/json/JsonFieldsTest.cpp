@@ -63,6 +63,7 @@ TEST(JsonGetters, ConvertEachKindOfMember) {
         {"Korean text", u"\"피타고라스\"", 0, "\xC7\xC7\xC5\xB8\xB0\xED\xB6\xF3\xBD\xBA", 0},
         {"digits then Korean", u"\"305번\"", 305, "305\xB9\xF8", 0},
         {"unrepresentable character", u"\"aกb\"", 0, "a?b", 0},
+        {"best-fit character", u"\"café 2\"", 0, "cafe 2", 0},
         {"surrogate pair", u"\"\\ud83d\\ude00.\"", 0, "??.", 0},
         {"lone surrogate", u"\"7\\udc00\"", 7, "7?", 0},
         {"embedded NUL cuts the text", u"\"ab\\u0000cd\"", 0, "ab", 0},

@@ -197,6 +197,8 @@ TEST(ParseJsonText, ReadsNumbersDigitByDigit) {
         // The factor of the second digit is 0.1 x 0.1, not 0.01.
         {"second fraction digit", u"0.01", 0.010000000000000002},
         {"1.5e-3", u"1.5e-3", 0.0015},
+        // Each product and sum is rounded on its own; a fused multiply-add gives ...60001.
+        {"every step rounded", u"14.97386995016", 14.973869950159999},
         {"integer", u"12345", 12345.0},
         {"negative fraction", u"-2.5", -2.5},
         {"1E+2", u"1E+2", 100.0},
