@@ -16,13 +16,17 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
         page = HPDF_AddPage(document.get());
         TakeLibraryError();
     }
+    if (page != nullptr) {
+        HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(kPageHeight));
+        HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(kPageWidth));
+        TakeLibraryError();
+    }
+    // Counted also without a page, so that the layout's page numbers stay those of the paper.
     pages.push_back(page);
     ++pageCount;
     if (page == nullptr) {
         return nullptr;
     }
-    HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(kPageHeight));
-    HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(kPageWidth));
 
     const bool firstPage = pageCount == 1;
     HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -54,6 +55,20 @@ TEST_F(PageFrameTest, FirstPageFrameSitsLowerThanTheOthers) {
         ExpectLine(page.lines[0], 51.012, 65.182, 544.129, 65.182);
         ExpectLine(page.lines[1], 51.012, row.topRule, 544.129, row.topRule);
         ExpectLine(page.lines[2], 297.5705, row.dividerTop, 297.5705, 75.182);
+        // The frame comes first, its number after its lines; the title block follows the
+        // first page's frame, before any question.
+        std::vector<std::string> expected = {"line", "line", "line",
+                                             "text - " + std::to_string(row.page + 1) + " -"};
+        if (row.page == 0) {
+            expected.push_back(std::string("text ") + kTitle);
+            expected.push_back(std::string("text ") + kSubtitle);
+        }
+        expected.push_back("image " + std::to_string(kExamPixels));
+        ASSERT_GE(page.drawn.size(), expected.size());
+        EXPECT_EQ(std::vector<std::string>(page.drawn.begin(),
+                                           page.drawn.begin() +
+                                               static_cast<std::ptrdiff_t>(expected.size())),
+                  expected);
     }
 }
 

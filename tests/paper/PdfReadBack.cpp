@@ -228,6 +228,7 @@ private:
             for (std::size_t n = 1; n < path.size(); ++n) {
                 page.lines.push_back({path[n - 1].first, path[n - 1].second, path[n].first,
                                       path[n].second, state.lineWidth});
+                page.drawn.push_back("line");
             }
             path.clear();
         } else if (op == "g") {
@@ -246,6 +247,7 @@ private:
         } else if (op == "Tj") {
             page.texts.push_back({font, fontSize, textX, textY,
                                   operands.empty() ? "" : operands[0].text, state.fill});
+            page.drawn.push_back("text " + page.texts.back().bytes);
         } else if (op == "Do") {
             const auto found = images.find(operands.empty() ? "" : operands[0].text);
             if (found != images.end()) {
@@ -255,6 +257,7 @@ private:
                 image.x = state.ctm[4];
                 image.y = state.ctm[5];
                 page.images.push_back(image);
+                page.drawn.push_back("image " + std::to_string(image.pixelWidth));
             }
         }
     }

@@ -34,6 +34,9 @@ struct PdfPage {
     std::vector<PdfLine> lines;
     std::vector<PdfText> texts;
     std::vector<PdfImage> images;
+    // Everything above in drawing order: "line" per stroked segment, "text " and the shown
+    // bytes, "image " and the image's pixel width.
+    std::vector<std::string> drawn;
 };
 
 struct PdfDocument {

@@ -66,18 +66,21 @@ TEST_F(QuestionDrawingTest, ImagesAreDrawnAtTheirPlacementsInTheirSizes) {
                       row.heights.answer);
         ExpectImageAt(OnlyImage(page, kExplainPixels), *question.GetPlacement("explain"), 235.222,
                       row.heights.explain);
-        // Drawing order is stacking order: text, exam, side mark, objective, answer, explain.
-        std::vector<int> order;
-        for (const PdfImage& image : page.images) {
-            order.push_back(image.pixelWidth);
-        }
-        std::vector<int> expected = {kTextPixels, kExamPixels, kSideMarkPixels};
+        // Drawing order is stacking order: text, exam, number, stars, side mark, objective,
+        // answer, explanation; all after the frame and the title block.
+        auto image = [](std::uint32_t pixels) { return "image " + std::to_string(pixels); };
+        std::vector<std::string> expected = {image(kTextPixels), image(kExamPixels), "text 01",
+                                             std::string("text ") + kTwoStars,
+                                             image(kSideMarkPixels)};
         if (row.hasObjective) {
-            expected.push_back(kObjectivePixels);
+            expected.push_back(image(kObjectivePixels));
         }
-        expected.push_back(kAnswerPixels);
-        expected.push_back(kExplainPixels);
-        EXPECT_EQ(order, expected);
+        expected.push_back(image(kAnswerPixels));
+        expected.push_back(image(kExplainPixels));
+        const std::size_t frameAndTitle = 6; // three lines, page number, title, subtitle
+        ASSERT_GE(page.drawn.size(), frameAndTitle);
+        EXPECT_EQ(std::vector<std::string>(page.drawn.begin() + frameAndTitle, page.drawn.end()),
+                  expected);
         EXPECT_TRUE(composer.FailedImages().empty());
     }
 }

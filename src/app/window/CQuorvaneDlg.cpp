@@ -50,6 +50,7 @@ void CQuorvaneDlg::OnInitDialog() {
 void CQuorvaneDlg::CreateViewer() {
     const QRect workArea = screen()->availableGeometry();
     resize(workArea.size());
+    // The area's own corner rather than the screen origin, which may lie under a panel.
     move(workArea.topLeft());
     if (!viewer->Create(ViewerRectAtCreation(workArea))) {
         QMessageBox::warning(this, windowTitle(), kViewerFailedMessage, QMessageBox::Ok);

@@ -25,7 +25,8 @@ bool PrintPdfDocument(QPdfDocument& document, QPrinter& printer) {
     int last = pageCount - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
         first = std::min(printer.fromPage(), pageCount) - 1;
-        last = std::clamp(printer.toPage(), printer.fromPage(), pageCount) - 1;
+        // Bounds in order even for a range that starts past the end (std::clamp needs that).
+        last = std::clamp(printer.toPage(), first + 1, pageCount) - 1;
     }
 
     QPainter painter;

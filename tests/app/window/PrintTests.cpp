@@ -30,6 +30,7 @@ TEST(PdfPrinting, PrintsEveryPageOrTheChosenRange) {
         {"all pages", 0, 0, 3},
         {"pages 2 to 3", 2, 3, 2},
         {"range past the end", 3, 9, 1},
+        {"range starting past the end", 5, 9, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

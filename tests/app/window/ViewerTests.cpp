@@ -9,6 +9,7 @@
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,25 @@ TEST_F(ViewerTest, ToolbarNavigatesAndZooms) {
     toolBar->ZoomOutAction()->trigger();
     EXPECT_NEAR(view->zoomFactor() * 1.25 * pageWidthPixels, view->viewport()->width(),
                 0.1 * view->viewport()->width());
+}
+
+TEST_F(ViewerTest, ScrollingThroughThePagesShowsTheNumberOfThePageInView) {
+    const fs::path file = temp.path / "three pages.pdf";
+    testing::WritePdf(file, 3);
+    auto* viewer = new CAcroAXDocShim(&host);
+    ASSERT_TRUE(viewer->Create(kViewerRect));
+    viewer->ShowToolbar(true);
+    ASSERT_TRUE(viewer->OpenFile(file.string()));
+    viewer->SetZoom(100);
+    QPdfView* view = viewer->PageView();
+    QScrollBar* scrollBar = view->verticalScrollBar();
+    scrollBar->setValue(scrollBar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->ToolBar()->ShownPageNumber(), 3);
+    EXPECT_FALSE(viewer->ToolBar()->NextPageAction()->isEnabled());
+    scrollBar->setValue(scrollBar->minimum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(viewer->ToolBar()->ShownPageNumber(), 1);
 }
 
 } // namespace

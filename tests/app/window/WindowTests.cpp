@@ -3,15 +3,21 @@
 #include "app/window/CAcroAXDocShim.h"
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/PdfToolBar.h"
+#include "app/window/ViewerGeometry.h"
 
+#include "FailingDocumentCreation.h"
 #include "WindowTestSupport.h"
 #include "fs/Folders.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -24,10 +30,14 @@ namespace fs = std::filesystem;
 // A page at 100 percent carries far more ink than this: rules, title and question text.
 constexpr int kMinInkPixels = 2000;
 constexpr int kRenderTimeoutMs = 20000;
+constexpr int kCloseTimeoutMs = 5000;
+// How often the stand-in user looks for a message box to answer.
+constexpr int kUserReactionMs = 50;
 
 class WindowTest : public ::testing::Test {
 protected:
     void TearDown() override {
+        testing::FailDocumentCreation(false);
         SetProgramAppFolderOverride(std::nullopt);
         SetUserAppFolderOverride(std::nullopt);
     }
@@ -55,6 +65,11 @@ TEST_F(WindowTest, ShowsPageOneAndKeepsTheViewerInsideTheClientArea) {
     UseFolders(SampleOrSmallProgramFolder(), temp.path / "user");
     CQuorvaneDlg dialog;
     dialog.OnInitDialog();
+    // Before the window is shown: it covers the screen's available area, and the viewer has
+    // its rectangle of creation, which reaches past the client area until the next resize.
+    const QRect workArea = dialog.screen()->availableGeometry();
+    EXPECT_EQ(dialog.geometry(), workArea);
+    EXPECT_EQ(dialog.Viewer()->geometry(), ViewerRectAtCreation(workArea));
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
 
@@ -130,6 +145,41 @@ TEST_F(WindowTest, APaperThatWasNotWrittenIsNamedInTheViewer) {
     EXPECT_TRUE(viewer->Message().contains(QString::fromStdString(dialog.OutputPath())))
         << viewer->Message().toStdString();
     EXPECT_FALSE(viewer->PageView()->isVisible());
+}
+
+TEST_F(WindowTest, AFailedDocumentIsToldOnceAndTheWindowClosesByItself) {
+    const fs::path program = temp.path / "program";
+    testing::WriteSmallProgramFolder(program);
+    UseFolders(program, temp.path / "user");
+    // A stand-in user answers every message box, noting its text.
+    QStringList messages;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&messages] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages.append(box->text());
+            box->accept();
+        }
+    });
+    user.start(kUserReactionMs);
+
+    testing::FailDocumentCreation(true);
+    CQuorvaneDlg dialog;
+    dialog.OnInitDialog();
+    testing::FailDocumentCreation(false);
+    EXPECT_EQ(messages, QStringList{"PDF Library call fail!"});
+    // The build run still followed: the records are there, but no paper was written, and the
+    // viewer names the file it could not show.
+    EXPECT_EQ(dialog.Records().size(), 2u);
+    EXPECT_FALSE(fs::exists(dialog.OutputPath()));
+    CAcroAXDocShim* viewer = dialog.Viewer();
+    ASSERT_TRUE(viewer->IsCreated());
+    EXPECT_TRUE(viewer->Message().contains(QString::fromStdString(dialog.OutputPath())))
+        << viewer->Message().toStdString();
+
+    dialog.show();
+    EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, kCloseTimeoutMs));
+    EXPECT_TRUE(dialog.Records().empty());
+    EXPECT_EQ(messages.size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+// Internal to the paper library: the parsed layout of a PNG file that the pass-through loader
+// takes, shared by its parser (PngChunks.cpp) and its embedding (PngPassThrough.cpp).
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+// What the embedding needs of a taken file, as views into the file's bytes: they stay valid
+// only as long as those bytes do.
+struct PngLayout {
+    enum ColorType : std::uint8_t { kGray = 0, kRgb = 2, kPalette = 3 };
+    // The only bit depth taken.
+    static constexpr std::uint8_t kBitDepth = 8;
+    static constexpr std::size_t kPaletteEntryBytes = 3;
+    // PNG's own limit on chunk lengths; no more image data, nor a larger file, is taken.
+    static constexpr std::uint32_t kMaxLength = 0x7FFFFFFF;
+
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint8_t colorType = kGray;
+    std::string_view palette;           // the PLTE chunk's data, palette images only
+    std::vector<std::string_view> idat; // the IDAT chunks' data, in file order
+    std::uint64_t idatSize = 0;
+
+    // Samples per pixel: 3 for RGB, 1 for gray and palette indices.
+    std::uint64_t Channels() const { return colorType == kRgb ? 3 : 1; }
+};
+
+// Parses and validates a whole PNG file; nullopt for anything the pass-through loader does not
+// take or cannot trust (see ParsePngForPassThrough).
+std::optional<PngLayout> ParsePngLayout(std::string_view fileBytes);
+
+} // namespace quorvane
