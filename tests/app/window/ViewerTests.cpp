@@ -29,6 +29,23 @@ protected:
         host.show();
     }
 
+    // A viewer created in the host with its toolbar, showing a three-page file at 100 percent;
+    // nullptr when any step fails.
+    CAcroAXDocShim* OpenThreePages() {
+        const fs::path file = temp.path / "three pages.pdf";
+        testing::WritePdf(file, 3);
+        auto* viewer = new CAcroAXDocShim(&host);
+        if (!viewer->Create(kViewerRect)) {
+            return nullptr;
+        }
+        viewer->ShowToolbar(true);
+        if (!viewer->OpenFile(file.string())) {
+            return nullptr;
+        }
+        viewer->SetZoom(100);
+        return viewer;
+    }
+
     TempFolder temp;
     QWidget host;
 };
@@ -82,13 +99,8 @@ TEST_F(ViewerTest, AFileItCannotShowGivesAMessageWithItsPath) {
 }
 
 TEST_F(ViewerTest, ToolbarNavigatesAndZooms) {
-    const fs::path file = temp.path / "three pages.pdf";
-    testing::WritePdf(file, 3);
-    auto* viewer = new CAcroAXDocShim(&host);
-    ASSERT_TRUE(viewer->Create(kViewerRect));
-    viewer->ShowToolbar(true);
-    ASSERT_TRUE(viewer->OpenFile(file.string()));
-    viewer->SetZoom(100);
+    CAcroAXDocShim* viewer = OpenThreePages();
+    ASSERT_NE(viewer, nullptr);
     QPdfView* view = viewer->PageView();
     PdfToolBar* toolBar = viewer->ToolBar();
     EXPECT_EQ(view->document()->pageCount(), 3);
@@ -144,13 +156,8 @@ TEST_F(ViewerTest, ToolbarNavigatesAndZooms) {
 }
 
 TEST_F(ViewerTest, ScrollingThroughThePagesShowsTheNumberOfThePageInView) {
-    const fs::path file = temp.path / "three pages.pdf";
-    testing::WritePdf(file, 3);
-    auto* viewer = new CAcroAXDocShim(&host);
-    ASSERT_TRUE(viewer->Create(kViewerRect));
-    viewer->ShowToolbar(true);
-    ASSERT_TRUE(viewer->OpenFile(file.string()));
-    viewer->SetZoom(100);
+    CAcroAXDocShim* viewer = OpenThreePages();
+    ASSERT_NE(viewer, nullptr);
     QPdfView* view = viewer->PageView();
     QScrollBar* scrollBar = view->verticalScrollBar();
     scrollBar->setValue(scrollBar->maximum());
