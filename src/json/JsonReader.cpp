@@ -36,6 +36,30 @@ int HexDigitValue(char16_t c) {
     return -1;
 }
 
+// What a reverse solidus followed by `escape` stands for, or kNoSimpleEscape when that is
+// not one of the one-character escapes (\u is read separately).
+constexpr char16_t kNoSimpleEscape = 0xFFFF;
+char16_t SimpleEscape(char16_t escape) {
+    switch (escape) {
+    case u'"':
+    case u'\\':
+    case u'/':
+        return escape;
+    case u'b':
+        return u'\b';
+    case u'f':
+        return u'\f';
+    case u'n':
+        return u'\n';
+    case u'r':
+        return u'\r';
+    case u't':
+        return u'\t';
+    default:
+        return kNoSimpleEscape;
+    }
+}
+
 // The state of one parse: a cursor into the text and the end of the text (its first NUL).
 // Every read either succeeds, leaving the cursor after what it consumed, or returns nullptr
 // (or false); the caller then gives up, and the unique_ptrs release what was built.
@@ -125,50 +149,26 @@ struct Parser {
                 return false;
             }
             const char16_t escape = *pos++;
-            switch (escape) {
-            case u'"':
-                body.push_back(u'"');
-                break;
-            case u'\\':
-                body.push_back(u'\\');
-                break;
-            case u'/':
-                body.push_back(u'/');
-                break;
-            case u'b':
-                body.push_back(u'\b');
-                break;
-            case u'f':
-                body.push_back(u'\f');
-                break;
-            case u'n':
-                body.push_back(u'\n');
-                break;
-            case u'r':
-                body.push_back(u'\r');
-                break;
-            case u't':
-                body.push_back(u'\t');
-                break;
-            case u'u': {
-                // Exactly one code unit: surrogates are neither paired nor checked.
-                if (end - pos < 4) {
-                    return false;
-                }
-                unsigned unit = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int digit = HexDigitValue(*pos++);
-                    if (digit < 0) {
-                        return false;
-                    }
-                    unit = unit * 16 + static_cast<unsigned>(digit);
-                }
-                body.push_back(static_cast<char16_t>(unit));
-                break;
+            if (const char16_t simple = SimpleEscape(escape); simple != kNoSimpleEscape) {
+                body.push_back(simple);
+                continue;
             }
-            default:
+            if (escape != u'u') {
                 return false;
             }
+            // Exactly one code unit: surrogates are neither paired nor checked.
+            if (end - pos < 4) {
+                return false;
+            }
+            unsigned unit = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int digit = HexDigitValue(*pos++);
+                if (digit < 0) {
+                    return false;
+                }
+                unit = unit * 16 + static_cast<unsigned>(digit);
+            }
+            body.push_back(static_cast<char16_t>(unit));
         }
         return false;
     }
