@@ -81,14 +81,12 @@ std::uint32_t VariedSample(const PngSpec& spec, std::uint32_t x, std::uint32_t y
 }
 
 PngSpec Spec(int colorType, int bitDepth = 8, bool interlaced = false, bool transparency = false) {
-    PngSpec spec;
-    spec.width = 61;
-    spec.height = 37;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
-    spec.interlaced = interlaced;
-    spec.withTransparency = transparency;
-    return spec;
+    return PngSpec{.width = 61,
+                   .height = 37,
+                   .colorType = colorType,
+                   .bitDepth = bitDepth,
+                   .interlaced = interlaced,
+                   .withTransparency = transparency};
 }
 
 struct PaperImage {

@@ -131,14 +131,12 @@ std::uint32_t Pattern(std::uint32_t x, std::uint32_t y, int channel) {
 }
 
 PngSpec Spec(int colorType, int bitDepth = 8, bool interlaced = false, bool transparency = false) {
-    PngSpec spec;
-    spec.width = 19;
-    spec.height = 11;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
-    spec.interlaced = interlaced;
-    spec.withTransparency = transparency;
-    return spec;
+    return PngSpec{.width = 19,
+                   .height = 11,
+                   .colorType = colorType,
+                   .bitDepth = bitDepth,
+                   .interlaced = interlaced,
+                   .withTransparency = transparency};
 }
 
 // PNG files written by libpng into a temporary folder, read back as bytes.
