@@ -1,0 +1,101 @@
+#pragma once
+
+// One run that writes any set of the exam's papers: the entry point that the window and
+// quorvane-build share. BuildExamPaper (BuildRun.h) stays the fixed run of the teacher paper.
+
+#include "app/BuildRun.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvane {
+
+// The papers of one exam. Teacher is the fixed paper with answers and explanations inline.
+enum class PaperKind {
+    Teacher,   // quorv.pdf
+    Student,   // quorv-student.pdf: shared texts and questions, name fields on page 1
+    Solutions, // quorv-solutions.pdf: every question's number, answer and explanation
+    Key,       // quorv-key.pdf: every question's number and answer, packed densely
+};
+
+inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
+                                               PaperKind::Solutions, PaperKind::Key};
+
+// "teacher", "student", "solutions", "key".
+std::string_view PaperKindName(PaperKind kind);
+// The kind of one of those names; nullopt for anything else ("all" included).
+std::optional<PaperKind> PaperKindFromName(std::string_view name);
+// The paper's file name in <user folder>/quorv/, e.g. "quorv-student.pdf".
+std::string_view PaperFileName(PaperKind kind);
+
+// What one run is asked to make. The defaults are the run of a program started with no
+// options: the teacher paper alone, on the platform's folders, with its specified fonts.
+struct PaperRequest {
+    // The papers to write, in this order; a kind given twice is written once.
+    std::vector<PaperKind> papers{PaperKind::Teacher};
+    // UTF-8 as typed; each overrides the exam list's "title" / "subtitle".
+    std::optional<std::string> title;
+    std::optional<std::string> subtitle;
+    // The folder holding qvd/ and the one in which quorv/ is made; empty: the platform's.
+    std::string programFolder;
+    std::string userFolder;
+    bool shareImages = false;
+    // Embed font subsets in the teacher paper too (every other paper always embeds).
+    bool embedFonts = false;
+    // Where the TrueType fonts are looked for; empty: through fontconfig.
+    std::string fontFolder;
+};
+
+// Something the run could not use, for the user, with the question it concerns.
+struct BuildProblem {
+    enum class Kind {
+        List,  // the exam list file (listProblem says what)
+        Image, // an image file that could not be loaded
+        Check, // a doubtful value in the exam list (the paper is drawn as the list says)
+        Pages, // questions dropped: more pages than a PDF may hold
+        Save,  // a paper that could not be written
+    };
+    Kind kind = Kind::List;
+    int questionNumber = 0; // 1-based position in the exam list; 0 when not about a question
+    std::string path;       // the file concerned, if any
+    std::string message;    // one line, without its line break
+};
+
+// One written (or not written) paper.
+struct PaperResult {
+    PaperKind kind = PaperKind::Teacher;
+    std::string outputPath;
+    bool written = false; // the output file now holds this paper
+    std::int32_t pageCount = 0;
+    // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper; 0 when
+    // it is not on it.
+    std::vector<std::int32_t> questionPages;
+};
+
+struct PaperRunResult {
+    // Set when the request was refused before anything was read or written (a title that
+    // CP949 cannot hold, a font that cannot be found, no user folder): the reason, one line.
+    std::string refusal;
+    std::string listPath;
+    ExamListProblem listProblem = ExamListProblem::None;
+    // The title and subtitle printed, UTF-8.
+    std::string title;
+    std::string subtitle;
+    std::vector<PaperResult> papers;
+    // Every problem met, in the order met; an image path appears once.
+    std::vector<BuildProblem> problems;
+    // True when cancel was seen: papers not yet written were left as they were.
+    bool cancelled = false;
+};
+
+// Writes the papers of the request. Reads no process-wide folder setting, so runs on other
+// threads do not disturb each other. cancel, when given, is polled between steps; a paper
+// being saved when it is set is either replaced whole or left as it was.
+PaperRunResult BuildPapers(const PaperRequest& request,
+                           const std::atomic<bool>* cancel = nullptr);
+
+} // namespace quorvane
