@@ -192,7 +192,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel};
+    RunInputs inputs{request, cancel, {}, {}, {}, {}, false};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =

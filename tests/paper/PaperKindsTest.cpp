@@ -23,7 +23,7 @@ constexpr char kNumberLabelBytes[] = "\xB9\xF8\xC8\xA3"; // 번호
 constexpr char kSolutionsLabelBytes[] = "\xC1\xA4\xB4\xE4\xB0\xFA \xC7\xD8\xBC\xB3";
 constexpr char kKeyLabelBytes[] = "\xBA\xFC\xB8\xA5 \xC1\xA4\xB4\xE4";
 
-std::string Image(std::uint32_t pixels) {
+std::string DrawnImage(std::uint32_t pixels) {
     return "image " + std::to_string(pixels);
 }
 
@@ -79,12 +79,12 @@ TEST_F(PaperKindsTest, StudentPaperDrawsEachRunsTextOnceAndNoAnswers) {
     std::vector<std::string> expected;
     for (int number = 1; number <= 5; ++number) {
         if (number == 2 || number == 5) {
-            expected.push_back(Image(kTextPixels)); // a run's text, right before its question
+            expected.push_back(DrawnImage(kTextPixels)); // a run's text, right before its question
         }
-        expected.insert(expected.end(),
-                        {Image(kExamPixels), Number(number), stars, Image(kSideMarkPixels)});
+        expected.insert(expected.end(), {DrawnImage(kExamPixels), Number(number), stars,
+                                         DrawnImage(kSideMarkPixels)});
         if (number != 5) {
-            expected.push_back(Image(kObjectivePixels));
+            expected.push_back(DrawnImage(kObjectivePixels));
         }
     }
     EXPECT_EQ(DrawnAfterFrame(page, frameItems), expected);
@@ -144,7 +144,7 @@ TEST_F(PaperKindsTest, SolutionsDrawNumberAnswerAndExplanationOnly) {
     std::vector<std::string> expected;
     for (int number = 1; number <= 3; ++number) {
         expected.insert(expected.end(),
-                        {Image(kAnswerPixels), Number(number), Image(kExplainPixels)});
+                        {DrawnImage(kAnswerPixels), Number(number), DrawnImage(kExplainPixels)});
     }
     EXPECT_EQ(DrawnAfterFrame(page, frameItems), expected);
     EXPECT_EQ(TextsEqualTo(page, kSolutionsLabelBytes).size(), 1u);
