@@ -27,7 +27,7 @@ struct CommandLineOptions {
     // The papers of --paper, in the order given ("all" gives the four in their order); empty
     // when none was asked for.
     std::vector<PaperKind> papers;
-    // UTF-8 as typed; an empty text is a title of its own.
+    // UTF-8 as typed.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
 };

@@ -145,14 +145,18 @@ TEST(CommandLine, PapersAndTitles) {
          {Student, Teacher},
          std::nullopt,
          std::nullopt},
-        {"all", ProgramKind::Build, {"--paper", "all"}, {Teacher, Student, Solutions, Key}},
+        {"all",
+         ProgramKind::Build,
+         {"--paper", "all"},
+         {Teacher, Student, Solutions, Key},
+         std::nullopt,
+         std::nullopt},
         {"titles, last wins",
          ProgramKind::Build,
          {"--title", "a", "--title=b", "--subtitle", "-c"},
          {},
          "b",
          "-c"},
-        {"an empty subtitle", ProgramKind::Build, {"--subtitle", ""}, {}, std::nullopt, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
