@@ -1,5 +1,7 @@
 #include "app/PaperRun.h"
 
+#include "app/BuildReportText.h"
+#include "app/ListCheckText.h"
 #include "fs/Folders.h"
 
 namespace quorvane {
@@ -50,6 +52,10 @@ std::string_view PaperFileName(PaperKind kind) {
 // Interim: the teacher paper through the fixed run, until the other papers are built.
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
+    if (request.userFolder.empty() && !UserFolderKnown()) {
+        result.refusal = NoUserFolderText();
+        return result;
+    }
     if (!request.programFolder.empty()) {
         SetProgramAppFolderOverride(request.programFolder);
     }
@@ -74,9 +80,18 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         const BuildReport report = BuildExamPaper(composer, examList);
         result.listPath = report.listPath;
         result.listProblem = report.listProblem;
+        for (const ListWarning& warning : report.listWarnings) {
+            result.problems.push_back({BuildProblem::Kind::Check, warning.questionNumber, {},
+                                       DescribeListWarning(warning)});
+        }
         for (const std::string& path : report.failedImages) {
             result.problems.push_back(
                 {BuildProblem::Kind::Image, 0, path, "cannot load the image file " + path});
+        }
+        if (report.firstDroppedQuestion > 0) {
+            result.problems.push_back(
+                {BuildProblem::Kind::Pages, report.firstDroppedQuestion, report.outputPath,
+                 DescribePageLimit(report.firstDroppedQuestion, report.pagesKept)});
         }
         result.papers.push_back({kind, report.outputPath, report.written, composer.pageCount, {}});
     }

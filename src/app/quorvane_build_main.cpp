@@ -3,7 +3,9 @@
 #include "app/BuildReportText.h"
 #include "app/BuildRun.h"
 #include "app/CommandLine.h"
+#include "fs/Folders.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -22,6 +24,9 @@ void Tell(const std::string& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe on standard output must not kill the run before the paper is saved; the
+    // failed write is noticed at the end instead.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLineParse parse = ParseCommandLine(args, ProgramKind::Build);
     if (!parse.error.empty()) {
@@ -37,6 +42,10 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     ApplyFolderOverrides(options);
+    if (!UserFolderKnown()) {
+        Tell(NoUserFolderText());
+        return kExitUsage;
+    }
 
     ExamPaperComposer composer;
     composer.shareImages = options.shareImages;
@@ -56,5 +65,13 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     std::printf("%s\n", report.outputPath.c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        Tell("cannot write to standard output; the paper is at " + report.outputPath);
+        return kExitFailure;
+    }
+    // A paper cut short at the library's page limit is incomplete, --strict or not.
+    if (report.firstDroppedQuestion > 0) {
+        return kExitFailure;
+    }
     return options.strict && !problems.empty() ? kExitFailure : EXIT_SUCCESS;
 }

@@ -1,6 +1,7 @@
 #include "paper/ExamPaperComposer.h"
 
 #include "paper/DocumentFile.h"
+#include "paper/DroppedQuestions.h"
 #include "paper/FileReplacement.h"
 #include "paper/PaperImages.h"
 #include "paper/QuestionFlow.h"
@@ -117,6 +118,10 @@ bool ExamPaperComposer::HasDocument() const {
 
 const std::vector<std::string>& ExamPaperComposer::FailedImages() const {
     return failedImages;
+}
+
+int ExamPaperComposer::FirstDroppedQuestion(const ExamList& examList) const {
+    return FirstQuestionPlacedFrom(examList, firstRefusedPage);
 }
 
 bool ExamPaperComposer::TakeLibraryError() {

@@ -64,6 +64,10 @@ public:
     bool HasDocument() const;
     // Paths of the image files that could not be loaded, in drawing order.
     const std::vector<std::string>& FailedImages() const;
+    // After the layout: the 1-based number of the first question with a section on a page the
+    // library refused (its page limit reached), which the paper therefore lacks; 0 when every
+    // page was added.
+    int FirstDroppedQuestion(const ExamList& examList) const;
 
     std::int32_t pageCount = 0;
     bool showAnswers = false;
@@ -71,6 +75,11 @@ public:
     // Every page added, in order; pages[i] is page i + 1. Entries are nullptr for a page
     // that has no document behind it, also after FreeDocument.
     std::vector<HPDF_Page> pages;
+
+    // Ours: the number of the first page the library refused to add although a document was
+    // open (it holds at most 32,767); 0 while every page was added. Sections placed on it or
+    // later are not drawn.
+    std::int32_t firstRefusedPage = 0;
 
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;

@@ -16,6 +16,10 @@ namespace quorvane {
 
 namespace {
 
+// The widest number drawn at full size must fit beside the question image.
+static_assert(kFullSizeQuestionNumberDigits * kMarkDigitWidthEm * kQuestionNumberFontSize <=
+              kQuestionNumberRoom);
+
 // The question image's top edge, from which the marks hang: lower edge plus drawn height,
 // added as floats.
 float QuestionImageTop(const CExamInfo& question, const SectionPlacement& placement) {
@@ -92,7 +96,7 @@ void ExamPaperComposer::DrawQuestionNumber(int number, const CExamInfo& question
                                            const SectionPlacement& placement) {
     char text[16];
     std::snprintf(text, sizeof text, kQuestionNumberFormat, number);
-    DrawMarkText(question, placement, kQuestionNumberFontSize, kQuestionNumberDrop, text);
+    DrawMarkText(question, placement, QuestionNumberFontSize(number), kQuestionNumberDrop, text);
 }
 
 void ExamPaperComposer::DrawDifficultyMark(const CExamInfo& question,
