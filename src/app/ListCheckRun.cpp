@@ -3,11 +3,11 @@
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "paper/PaperGeometry.h"
+#include "paper/PaperStyle.h"
 #include "json/CodePage949.h"
 #include "json/JsonFields.h"
 #include "json/JsonReader.h"
-#include "paper/PaperGeometry.h"
-#include "paper/PaperStyle.h"
 
 #include <memory>
 #include <string_view>

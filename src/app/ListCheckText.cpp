@@ -89,19 +89,23 @@ std::string DescribeListWarning(const ListWarning& warning) {
 
 std::vector<std::string> DescribeListCheck(const ListCheckReport& report) {
     std::vector<std::string> lines;
-    if (std::string line =
-            DescribeListProblem(report.listProblem, report.listPath, report.listEncoding);
-        !line.empty()) {
-        lines.push_back(std::move(line));
+    std::string listLine =
+        DescribeListProblem(report.listProblem, report.listPath, report.listEncoding);
+    // The list's line then says what the encoding warning would.
+    const bool hinted = !listLine.empty() && report.listEncoding != ListEncoding::Cp949;
+    if (!listLine.empty()) {
+        lines.push_back(std::move(listLine));
     }
     for (const ListWarning& warning : report.warnings) {
-        lines.push_back(DescribeListWarning(warning));
+        if (!(hinted && warning.kind == ListWarningKind::ForeignEncoding)) {
+            lines.push_back(DescribeListWarning(warning));
+        }
     }
     for (const MissingImage& image : report.missingImages) {
-        lines.push_back(
-            (image.questionNumber > 0 ? "question " + std::to_string(image.questionNumber) + ": "
-                                      : std::string("side mark: ")) +
-            "missing image file " + image.path);
+        lines.push_back((image.questionNumber > 0
+                             ? "question " + std::to_string(image.questionNumber) + ": "
+                             : std::string("side mark: ")) +
+                        "missing image file " + image.path);
     }
     return lines;
 }

@@ -81,7 +81,9 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         result.listPath = report.listPath;
         result.listProblem = report.listProblem;
         for (const ListWarning& warning : report.listWarnings) {
-            result.problems.push_back({BuildProblem::Kind::Check, warning.questionNumber, {},
+            result.problems.push_back({BuildProblem::Kind::Check,
+                                       warning.questionNumber,
+                                       {},
                                        DescribeListWarning(warning)});
         }
         for (const std::string& path : report.failedImages) {

@@ -3,6 +3,7 @@
 #include "app/BuildReportText.h"
 #include "app/BuildRun.h"
 #include "app/CommandLine.h"
+#include "app/ListCheckText.h"
 #include "fs/Folders.h"
 
 #include <csignal>
@@ -19,6 +20,15 @@ constexpr int kExitFailure = 1;
 
 void Tell(const std::string& line) {
     std::fprintf(stderr, "%s: %s\n", ProgramName(ProgramKind::Build), line.c_str());
+}
+
+// --check: what the build would find, on standard error; nothing is written.
+int RunCheck() {
+    const ListCheckReport report = CheckExamInput();
+    for (const std::string& line : DescribeListCheck(report)) {
+        Tell(line);
+    }
+    return report.Clean() ? EXIT_SUCCESS : kExitFailure;
 }
 
 } // namespace
@@ -42,6 +52,9 @@ int main(int argc, char** argv) {
         return EXIT_SUCCESS;
     }
     ApplyFolderOverrides(options);
+    if (options.check) {
+        return RunCheck();
+    }
     if (!UserFolderKnown()) {
         Tell(NoUserFolderText());
         return kExitUsage;

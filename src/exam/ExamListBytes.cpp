@@ -159,8 +159,8 @@ private:
     bool escaped = false;
     bool stringIsKey = false;
     bool expectKey = false;
-    std::string text;    // the key being read
-    std::string rootKey; // the root object's latest key
+    std::string text;          // the key being read
+    std::string rootKey;       // the root object's latest key
     std::size_t listLevel = 0; // containers.size() inside the list; 0 outside it
     bool expectElement = false;
     int question = 0;   // elements of the list begun so far
@@ -215,7 +215,8 @@ std::vector<ListWarning> CheckListBytes(std::string_view bytes, const ListCheckL
             ++moreBlocks;
             continue;
         }
-        const auto offset = static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
+        const auto offset =
+            static_cast<std::size_t>(static_cast<const char*>(found) - bytes.data());
         ListLocation location = scanner.LocateAt(offset);
         ListWarning warning;
         warning.kind = ListWarningKind::NulByte;

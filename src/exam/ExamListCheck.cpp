@@ -164,8 +164,7 @@ private:
         }
         const bool objective = type == kObjectiveType;
         const bool examFits = CheckHeight(last, kExamHeightKey, prefix + kExamHeightKey);
-        const bool objFits =
-            !objective || CheckHeight(last, kObjHeightKey, prefix + kObjHeightKey);
+        const bool objFits = !objective || CheckHeight(last, kObjHeightKey, prefix + kObjHeightKey);
         CheckHeight(last, kAnswerHeightKey, prefix + kAnswerHeightKey);
         CheckHeight(last, kExplainHeightKey, prefix + kExplainHeightKey);
         if (objective && examFits && objFits) {

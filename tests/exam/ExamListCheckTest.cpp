@@ -59,8 +59,9 @@ using Kind = ListWarningKind;
 TEST(ExamListCheckTest, SoundListsGiveNoWarnings) {
     const std::string rows[] = {
         R"({"exam_list":[]})",
-        R"({"exam_list":[)" + Entry("obj", R"("exam_print_height":400,"obj_print_height":180,)"
-                                           R"("answer_print_height":120,"explain_print_height":260)") +
+        R"({"exam_list":[)" +
+            Entry("obj", R"("exam_print_height":400,"obj_print_height":180,)"
+                         R"("answer_print_height":120,"explain_print_height":260)") +
             "]}",
         // Heights as strings, keys at the edges of the 32-bit range, exactly a column high.
         R"({"exam_list":[)" +
@@ -124,31 +125,32 @@ TEST(ExamListCheckTest, EachDoubtfulValueIsNamedWithItsQuestionAndMember) {
          R"({"answer_type_list":[{"answer_type":"obj","exam_print_height":-1},)"
          R"({"answer_type":"sbj"},{"answer_type_missing":1}]})",
          {{Kind::UnknownAnswerType, 2, "answer_type_list[2].answer_type", ""}}},
-        {"no answer type list", R"({"exam_key":1})", {{Kind::NoAnswerType, 2, "answer_type_list", ""}}},
+        {"no answer type list",
+         R"({"exam_key":1})",
+         {{Kind::NoAnswerType, 2, "answer_type_list", ""}}},
         {"an entry that is not an object", "7", {{Kind::NotAnObject, 2, "", "7"}}},
         {"text key without its text image; its height is checked too",
          Entry("sbj", R"("exam_print_height":1)", R"("text_key":12,"text_height":-3,)"),
          {{Kind::HeightNegative, 2, "text_height", "-3"},
-          {Kind::MissingTextImage, 2, "text_key",
-           "/prog/qvd/local_text/tk-12/12-print-text.png"}}},
+          {Kind::MissingTextImage, 2, "text_key", "/prog/qvd/local_text/tk-12/12-print-text.png"}}},
     };
     SetProgramAppFolderOverride(testing::kTestProgramFolder);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // A sound first question: the numbers count from 1.
-        const std::string list = R"({"exam_list":[)" + Entry("sbj", R"("exam_print_height":1)") +
-                                 "," + row.entry + "]}";
+        const std::string list =
+            R"({"exam_list":[)" + Entry("sbj", R"("exam_print_height":1)") + "," + row.entry + "]}";
         EXPECT_EQ(Summary(CheckValues(list)), row.expected);
     }
     SetProgramAppFolderOverride(std::nullopt);
 }
 
 TEST(ExamListCheckTest, HeightsCarryThePointsThePaperUses) {
-    const std::vector<ListWarning> warnings = CheckValues(
-        R"({"exam_list":[)" +
-        Entry("sbj", R"("exam_print_height":-100000,"answer_print_height":1e308,)"
-                     R"("explain_print_height":4000)") +
-        "]}");
+    const std::vector<ListWarning> warnings =
+        CheckValues(R"({"exam_list":[)" +
+                    Entry("sbj", R"("exam_print_height":-100000,"answer_print_height":1e308,)"
+                                 R"("explain_print_height":4000)") +
+                    "]}");
     ASSERT_EQ(warnings.size(), 3u);
     EXPECT_FLOAT_EQ(warnings[0].points, static_cast<float>(-100000 * 0.228815));
     EXPECT_FLOAT_EQ(warnings[1].points, static_cast<float>(-2147483648.0 * 0.228815));
@@ -161,9 +163,9 @@ TEST(ExamListCheckTest, AnExistingTextImageIsNoWarning) {
     std::filesystem::create_directories(std::filesystem::path(image).parent_path());
     testing::WriteFileBytes(image, "png");
     SetProgramAppFolderOverride(folder.path());
-    const std::string list =
-        R"({"exam_list":[)" + Entry("sbj", R"("exam_print_height":1)", R"("text_key":3,)") + "," +
-        Entry("sbj", R"("exam_print_height":1)", R"("text_key":4,)") + "]}";
+    const std::string list = R"({"exam_list":[)" +
+                             Entry("sbj", R"("exam_print_height":1)", R"("text_key":3,)") + "," +
+                             Entry("sbj", R"("exam_print_height":1)", R"("text_key":4,)") + "]}";
     EXPECT_EQ(Summary(CheckValues(list)),
               (std::vector<Found>{{Kind::MissingTextImage, 2, "text_key",
                                    folder / "qvd/local_text/tk-4/4-print-text.png"}}));
@@ -183,7 +185,8 @@ TEST(ExamListCheckTest, EncodingIsToldFromTheFirstBytes) {
         {"empty", "", ListEncoding::Cp949},
         {"CP949 JSON", "{\"a\":\"\xC7\xC7\"}", ListEncoding::Cp949},
         {"UTF-8 with a byte order mark", "\xEF\xBB\xBF{}", ListEncoding::Utf8WithBom},
-        {"UTF-16 LE with a mark", std::string("\xFF\xFE{\0}\0", 6), ListEncoding::Utf16LittleEndian},
+        {"UTF-16 LE with a mark", std::string("\xFF\xFE{\0}\0", 6),
+         ListEncoding::Utf16LittleEndian},
         {"UTF-16 BE with a mark", std::string("\xFE\xFF\0{\0}", 6), ListEncoding::Utf16BigEndian},
         {"UTF-16 LE without a mark", std::string("{\0}\0", 4), ListEncoding::Utf16LittleEndian},
         {"UTF-16 BE without a mark", std::string("\0{\0}", 4), ListEncoding::Utf16BigEndian},
@@ -233,11 +236,31 @@ TEST(ExamListCheckTest, NulBytesAreLocatedInTheirQuestionAndMember) {
     const std::size_t entry2 = 2048;
     const std::vector<Row> rows = {
         {"in the root before the list", {3}, {{Kind::NulByte, 0, "", ""}}, {3}, {1021}},
-        {"inside a member's text", {entry2 + 15}, {{Kind::NulByte, 2, "exam_code", ""}}, {entry2 + 15}, {1009}},
-        {"after a member's name", {entry2 + 28}, {{Kind::NulByte, 2, "exam_key", ""}}, {entry2 + 28}, {996}},
-        {"padding after an entry belongs to it", {entry2 + 200}, {{Kind::NulByte, 2, "", ""}}, {entry2 + 200}, {824}},
-        {"between comma and entry: the next question", {entry2 + 1}, {{Kind::NulByte, 2, "", ""}}, {entry2 + 1}, {1023}},
-        {"two in one block: the first counts", {entry2 + 15, entry2 + 16}, {{Kind::NulByte, 2, "exam_code", ""}}, {entry2 + 15}, {1009}},
+        {"inside a member's text",
+         {entry2 + 15},
+         {{Kind::NulByte, 2, "exam_code", ""}},
+         {entry2 + 15},
+         {1009}},
+        {"after a member's name",
+         {entry2 + 28},
+         {{Kind::NulByte, 2, "exam_key", ""}},
+         {entry2 + 28},
+         {996}},
+        {"padding after an entry belongs to it",
+         {entry2 + 200},
+         {{Kind::NulByte, 2, "", ""}},
+         {entry2 + 200},
+         {824}},
+        {"between comma and entry: the next question",
+         {entry2 + 1},
+         {{Kind::NulByte, 2, "", ""}},
+         {entry2 + 1},
+         {1023}},
+        {"two in one block: the first counts",
+         {entry2 + 15, entry2 + 16},
+         {{Kind::NulByte, 2, "exam_code", ""}},
+         {entry2 + 15},
+         {1009}},
         {"in two blocks",
          {1024 + 20, entry2 + 15},
          {{Kind::NulByte, 1, "exam_code", ""}, {Kind::NulByte, 2, "exam_code", ""}},

@@ -174,8 +174,8 @@ TEST(UserFolderKnownTest, KnownFromOverrideXdgHomeOrPasswordEntry) {
          "/x/velmorra/kestrune"},
         {"HOME alone", std::nullopt, std::nullopt, "/h", &NoPasswdEntry, true,
          "/h/.local/share/velmorra/kestrune"},
-        {"password entry alone", std::nullopt, std::nullopt, std::nullopt, &PasswdEntryAtHome,
-         true, "/home/someone/.local/share/velmorra/kestrune"},
+        {"password entry alone", std::nullopt, std::nullopt, std::nullopt, &PasswdEntryAtHome, true,
+         "/home/someone/.local/share/velmorra/kestrune"},
     };
     ScopedEnvironment environment;
     for (const Row& row : rows) {
