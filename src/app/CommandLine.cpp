@@ -108,6 +108,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
+        app->add_flag("--check", options.check,
+                      "check the exam list and its image files, write\n"
+                      "nothing; exit with status 1 if anything was found");
     }
     app->add_flag("--help", options.help, "show this help and exit");
     app->add_flag("--version", options.version, "show the version and exit");

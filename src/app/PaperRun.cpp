@@ -4,6 +4,7 @@
 #include "app/ExamListFile.h"
 #include "app/PaperTitles.h"
 #include "fs/Files.h"
+#include "app/ListCheckText.h"
 #include "fs/Folders.h"
 #include "paper/PaperDescription.h"
 
@@ -124,6 +125,10 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     if (Cancelled(inputs.cancel)) {
         return paper;
     }
+    if (const int dropped = composer->FirstDroppedQuestion(examList); dropped > 0) {
+        result.problems.push_back({BuildProblem::Kind::Pages, dropped, paper.outputPath,
+                                   DescribePageLimit(dropped, composer->firstRefusedPage - 1)});
+    }
     composer->DrawTitleBlock(inputs.title, inputs.subtitle);
     composer->DrawQuestions(examList);
     if (Cancelled(inputs.cancel)) {
@@ -177,6 +182,10 @@ std::string_view PaperFileName(PaperKind kind) {
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
     // Refused before anything is read or written.
+    if (request.userFolder.empty() && !UserFolderKnown()) {
+        result.refusal = NoUserFolderText();
+        return result;
+    }
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
     if (request.title && !(title = Cp949FromUtf8(*request.title))) {
@@ -203,9 +212,15 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList);
     result.listPath = list.path;
     result.listProblem = list.problem;
+    const ListCheckReport check = CheckExamListFile(list.path);
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back(
-            {BuildProblem::Kind::List, 0, list.path, DescribeListProblem(list.problem, list.path)});
+            {BuildProblem::Kind::List, 0, list.path,
+             DescribeListProblem(list.problem, list.path, check.listEncoding)});
+    }
+    for (const ListWarning& warning : check.warnings) {
+        result.problems.push_back(
+            {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
     }
 
     const bool specified = IsSpecifiedRun(request);
