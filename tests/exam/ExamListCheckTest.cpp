@@ -117,7 +117,10 @@ TEST(ExamListCheckTest, EachDoubtfulValueIsNamedWithItsQuestionAndMember) {
          {{Kind::KeyOutOfRange, 2, "exam_key", "4294967296"}}},
         {"text key as a long string",
          R"({"text_key":"99999999999","answer_type_list":[{"answer_type":"obj"}]})",
-         {{Kind::KeyOutOfRange, 2, "text_key", "\"99999999999\""}}},
+         // It saturates to a key above 0, whose text image is looked for too.
+         {{Kind::KeyOutOfRange, 2, "text_key", "\"99999999999\""},
+          {Kind::MissingTextImage, 2, "text_key",
+           "/prog/qvd/local_text/tk-2147483647/2147483647-print-text.png"}}},
         {"unknown answer type",
          Entry("essay", R"("exam_print_height":-1)"),
          {{Kind::UnknownAnswerType, 2, atl0 + "answer_type", "\"essay\""}}},
