@@ -3,6 +3,7 @@
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
 #include "app/PaperTitles.h"
+#include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "app/ListCheckText.h"
 #include "fs/Folders.h"
@@ -91,7 +92,8 @@ std::int32_t FirstPage(const CExamInfo* question) {
     if (question == nullptr) {
         return first;
     }
-    for (const std::string_view name : {"text", "exam", "obj", "answer", "explain"}) {
+    for (const std::string_view name :
+         {kSectionText, kSectionExam, kSectionObj, kSectionAnswer, kSectionExplain}) {
         if (const SectionPlacement* placement = question->GetPlacement(name)) {
             if (first == 0 || placement->pageNumber < first) {
                 first = placement->pageNumber;

@@ -73,7 +73,9 @@ void ExamPaperComposer::DrawQuestion(int number, const CExamInfo& question) {
             }
             DrawSectionImage(question.examImagePath, exam, step.width,
                              question.GetPrintHeight(kSectionExam));
-            DrawMarks(number, question, *exam, BlockTop(question, kSectionExam, *exam));
+            if (step.carriesMarks) {
+                DrawMarks(number, question, *exam, BlockTop(question, kSectionExam, *exam));
+            }
             if (const SectionPlacement* objective = question.GetPlacement(kSectionObj)) {
                 DrawSectionImage(question.objectiveImagePath, objective, step.width,
                                  question.GetPrintHeight(kSectionObj));
