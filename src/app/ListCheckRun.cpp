@@ -45,14 +45,15 @@ ParsedList ParseList(const std::string& text) {
     return parsed;
 }
 
-ListCheckReport CheckList(const std::string& listPath, ExamList* records) {
+ListCheckReport CheckList(const std::string& listPath, const std::string& programFolder,
+                          ExamList* records) {
     ListCheckReport report;
     report.listPath = listPath;
     const std::string bytes = ReadFileBytes(listPath);
     report.listEncoding = DetectListEncoding(bytes);
     const ParsedList parsed = ParseList(ReadWholeFile(listPath));
     report.listProblem = parsed.problem;
-    report.warnings = CheckExamList(bytes, parsed.root.get(), PaperListCheckLimits());
+    report.warnings = CheckExamList(bytes, parsed.root.get(), PaperListCheckLimits(programFolder));
     if (records != nullptr && parsed.root && parsed.root->type == JsonType::Object) {
         for (const JsonValue* element : JsonGetArray(parsed.root->members, kExamListKey)) {
             auto record = std::make_unique<CExamInfo>();
@@ -99,14 +100,15 @@ bool ListCheckReport::Clean() const {
            warnings.empty() && missingImages.empty();
 }
 
-ListCheckLimits PaperListCheckLimits() {
+ListCheckLimits PaperListCheckLimits(const std::string& programFolder) {
     ListCheckLimits limits;
     limits.columnHeight = kColumnTop - kBottomLimit;
+    limits.programFolder = programFolder;
     return limits;
 }
 
-ListCheckReport CheckExamListFile(const std::string& listPath) {
-    return CheckList(listPath, nullptr);
+ListCheckReport CheckExamListFile(const std::string& listPath, const std::string& programFolder) {
+    return CheckList(listPath, programFolder, nullptr);
 }
 
 void AddListCheck(BuildReport& report) {
@@ -121,7 +123,7 @@ void AddListCheck(BuildReport& report) {
 
 ListCheckReport CheckExamInput() {
     ExamList records;
-    ListCheckReport report = CheckList(GetProgramAppFolder().append(kExamListFile), &records);
+    ListCheckReport report = CheckList(GetProgramAppFolder().append(kExamListFile), {}, &records);
     report.missingImages = FindMissingImages(records);
     return report;
 }

@@ -30,12 +30,14 @@ struct ListCheckReport {
     bool Clean() const;
 };
 
-// The limits of the teacher paper: its tallest column.
-ListCheckLimits PaperListCheckLimits();
+// The limits of the teacher paper: its tallest column; image files looked for in programFolder
+// (empty: the platform's program folder).
+ListCheckLimits PaperListCheckLimits(const std::string& programFolder = {});
 
 // Reads the list file and checks it: its bytes, and the values of the tree the build run's
 // reader makes of it. Never throws for anything the file holds.
-ListCheckReport CheckExamListFile(const std::string& listPath);
+ListCheckReport CheckExamListFile(const std::string& listPath,
+                                  const std::string& programFolder = {});
 
 // Fills report.listWarnings and report.listEncoding from the report's list file; a check that
 // fails (memory) leaves them as they are.

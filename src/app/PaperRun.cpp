@@ -2,10 +2,10 @@
 
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
+#include "app/ListCheckText.h"
 #include "app/PaperTitles.h"
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
-#include "app/ListCheckText.h"
 #include "fs/Folders.h"
 #include "paper/PaperDescription.h"
 
@@ -214,7 +214,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList);
     result.listPath = list.path;
     result.listProblem = list.problem;
-    const ListCheckReport check = CheckExamListFile(list.path);
+    const ListCheckReport check = CheckExamListFile(list.path, inputs.programFolder);
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back(
             {BuildProblem::Kind::List, 0, list.path,

@@ -4,8 +4,8 @@
 #include "app/BuildReportText.h"
 #include "app/BuildRun.h"
 #include "app/CommandLine.h"
-#include "app/PaperRun.h"
 #include "app/ListCheckText.h"
+#include "app/PaperRun.h"
 #include "fs/Folders.h"
 
 #include <csignal>

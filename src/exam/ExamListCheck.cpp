@@ -220,7 +220,11 @@ private:
     void CheckTextImage(const JsonObject& members) {
         // The path exactly as the record forms it.
         CExamInfo record;
-        record.LoadFromEntry(members);
+        if (limits.programFolder.empty()) {
+            record.LoadFromEntry(members);
+        } else {
+            record.LoadFromEntry(members, limits.programFolder);
+        }
         if (!record.textImagePath.empty() && !IsRegularFile(record.textImagePath)) {
             Add(ListWarningKind::MissingTextImage, kTextKeyKey, record.textImagePath);
         }

@@ -61,6 +61,8 @@ struct ListCheckLimits {
     double columnHeight = 0.0;
     // Reports at most this many NULs one by one (one per 1,024-byte block), then counts.
     std::size_t maxNulWarnings = 10;
+    // Where the records' image files are looked for; empty: the platform's program folder.
+    std::string programFolder;
 };
 
 // The encoding the first bytes of the file suggest.
