@@ -28,6 +28,9 @@ struct BuildReport {
     std::vector<std::string> failedImages;
     // True when the output file now holds this paper.
     bool written = false;
+    // Why the paper was not written (the system's words for a failed call, or what else
+    // stopped the save); empty when it was written.
+    std::string saveFailure;
 };
 
 // The paper title and subtitle, CP949 bytes.

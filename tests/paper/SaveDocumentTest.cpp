@@ -6,6 +6,9 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
 #include <filesystem>
@@ -46,63 +49,105 @@ protected:
     PaperTempFolder folder;
 };
 
+bool WriteToDescriptor(int descriptor, const std::string& text) {
+    return write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+struct KindRow {
+    std::string name;
+    TemporaryKind kind;
+    std::size_t namesWhileWriting; // entries of the folder beside out.txt while writing
+};
+
+const std::vector<KindRow> kKinds = {
+    {"unnamed temporary", TemporaryKind::Unnamed, 0},
+    {"named temporary", TemporaryKind::Named, 1},
+};
+
 TEST_F(FileReplacementTest, OutcomesAndWhatIsLeft) {
     struct Row {
         std::string name;
+        bool oldFile;
         bool writerSucceeds;
         FileReplacementResult expected;
-        std::string content; // of out.txt afterwards
+        std::string content; // of out.txt afterwards, "" for none
     };
     const std::vector<Row> rows = {
-        {"written: replaced", true, FileReplacementResult::Replaced, "new"},
-        {"writer failed: old file kept", false, FileReplacementResult::WriteFailed, "old"},
+        {"written over an old file: replaced", true, true, FileReplacementResult::Replaced, "new"},
+        {"written, no old file: made", false, true, FileReplacementResult::Replaced, "new"},
+        {"writer failed: old file kept", true, false, FileReplacementResult::WriteFailed, "old"},
+        {"writer failed, no old file: none made", false, false, FileReplacementResult::WriteFailed,
+         ""},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string path = folder.Path("out.txt");
-        WriteText(path, "old");
-        std::string seen;
-        const FileReplacementResult result = ReplaceFile(path, [&](const std::string& temporary) {
-            seen = temporary;
-            EXPECT_TRUE(std::filesystem::exists(temporary));
-            EXPECT_EQ(std::filesystem::path(temporary).parent_path(),
-                      std::filesystem::path(path).parent_path());
-            WriteText(temporary, "new");
-            return row.writerSucceeds;
-        });
-        EXPECT_EQ(result, row.expected);
-        EXPECT_NE(seen, path);
-        EXPECT_EQ(Contents(path), row.content);
-        EXPECT_TRUE(Leftovers(folder.path, {"out.txt"}).empty());
+    struct stat folderInfo {};
+    ASSERT_EQ(stat(folder.path.c_str(), &folderInfo), 0);
+    for (const KindRow& kind : kKinds) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(kind.name + ", " + row.name);
+            const std::string path = folder.Path("out.txt");
+            std::filesystem::remove(path);
+            if (row.oldFile) {
+                WriteText(path, "old");
+            }
+            std::vector<std::string> seen;
+            const FileReplacementResult result = ReplaceFile(
+                path,
+                [&](int descriptor) {
+                    struct stat info {};
+                    EXPECT_EQ(fstat(descriptor, &info), 0);
+                    EXPECT_TRUE(S_ISREG(info.st_mode));
+                    EXPECT_EQ(info.st_dev, folderInfo.st_dev); // in path's file system
+                    seen = Leftovers(folder.path, {"out.txt"});
+                    EXPECT_TRUE(WriteToDescriptor(descriptor, "new"));
+                    return row.writerSucceeds;
+                },
+                kind.kind);
+            EXPECT_EQ(result, row.expected);
+            EXPECT_EQ(seen.size(), kind.namesWhileWriting);
+            EXPECT_EQ(std::filesystem::exists(path), !row.content.empty());
+            EXPECT_EQ(Contents(path), row.content);
+            EXPECT_TRUE(Leftovers(folder.path, {"out.txt"}).empty());
+        }
     }
 }
 
 TEST_F(FileReplacementTest, MissingFolderAndFolderInTheWay) {
-    int calls = 0;
-    auto writer = [&calls](const std::string&) {
-        ++calls;
-        return true;
-    };
-    EXPECT_EQ(ReplaceFile(folder.Path("missing/out.txt"), writer),
-              FileReplacementResult::TemporaryNotMade);
-    EXPECT_EQ(calls, 0);
+    for (const KindRow& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        int calls = 0;
+        auto writer = [&calls](int) {
+            ++calls;
+            return true;
+        };
+        errno = 0;
+        EXPECT_EQ(ReplaceFile(folder.Path("missing/out.txt"), writer, kind.kind),
+                  FileReplacementResult::TemporaryNotMade);
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(calls, 0);
 
-    std::filesystem::create_directory(folder.Path("taken"));
-    WriteText(folder.Path("taken/inside.txt"), "kept");
-    EXPECT_EQ(ReplaceFile(folder.Path("taken"), writer), FileReplacementResult::RenameFailed);
-    EXPECT_EQ(Contents(folder.Path("taken/inside.txt")), "kept");
-    EXPECT_TRUE(Leftovers(folder.path, {"taken"}).empty());
+        std::filesystem::create_directory(folder.Path("taken"));
+        WriteText(folder.Path("taken/inside.txt"), "kept");
+        EXPECT_EQ(ReplaceFile(folder.Path("taken"), writer, kind.kind),
+                  FileReplacementResult::RenameFailed);
+        EXPECT_EQ(Contents(folder.Path("taken/inside.txt")), "kept");
+        EXPECT_TRUE(Leftovers(folder.path, {"taken"}).empty());
+    }
 }
 
 TEST_F(FileReplacementTest, NewFileGetsTheOrdinaryMode) {
-    const mode_t previous = umask(022);
-    const std::string path = folder.Path("out.txt");
-    EXPECT_EQ(ReplaceFile(path, [](const std::string&) { return true; }),
-              FileReplacementResult::Replaced);
-    umask(previous);
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    for (const KindRow& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const mode_t previous = umask(022);
+        const std::string path = folder.Path("out.txt");
+        std::filesystem::remove(path);
+        EXPECT_EQ(ReplaceFile(
+                      path, [](int) { return true; }, kind.kind),
+                  FileReplacementResult::Replaced);
+        umask(previous);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
+    }
 }
 
 class SaveDocumentTest : public PaperTest {

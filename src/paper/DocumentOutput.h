@@ -1,0 +1,76 @@
+#pragma once
+
+#include <hpdf.h>
+
+#include <sys/uio.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace quorvane {
+
+// The stream a document is saved through: the library's writes go to one open file through a
+// buffer, and every write is checked. Bytes of large data (image data read from its file) can
+// go around the library straight to the file, still counted where the library counts the
+// offsets and lengths it writes. The first failure ends the output: it is raised on the
+// document's error, its errno and reason kept, and every later write refused.
+class DocumentOutput {
+public:
+    // descriptor is borrowed, open for writing; doc must outlive this object.
+    DocumentOutput(HPDF_Doc doc, int descriptor);
+    ~DocumentOutput();
+    DocumentOutput(const DocumentOutput&) = delete;
+    DocumentOutput& operator=(const DocumentOutput&) = delete;
+
+    // Makes the document save into this output until the object goes. False when the library
+    // cannot allocate its stream; that error has been raised on the document.
+    bool Attach();
+
+    // The output the document is being saved into right now, or nullptr: saved anywhere else
+    // (or encrypted, which the bytes going around the library would skip), its streams are
+    // written through the library's usual calls.
+    static DocumentOutput* Of(HPDF_Doc doc);
+
+    // Writes the spans to the file, after what is buffered, with no copy of their bytes.
+    bool WriteSpans(std::span<const iovec> spans);
+
+    // Writes what is buffered.
+    bool Flush();
+
+    // Ends the output with the library error given and a reason for the user, unless it has
+    // failed already; returns errorNo for the caller to return to the library.
+    HPDF_STATUS Fail(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason);
+
+    // A block to read data into before WriteSpans, the same for every caller: a file's data
+    // passes through at most this much memory.
+    std::span<char> ReadBlock();
+
+    bool Failed() const { return failed; }
+    // errno of a failed system call, or 0 for another failure.
+    int FailureErrno() const { return failureErrno; }
+    const std::string& FailureReason() const { return failureReason; }
+
+private:
+    static HPDF_STATUS WriteFromLibrary(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size);
+    bool Write(const HPDF_BYTE* bytes, std::size_t size);
+    bool WriteAll(iovec* spans, std::size_t count);
+    bool Count(std::uint64_t size);
+    bool FailWithErrno();
+
+    HPDF_Doc doc;
+    int descriptor;
+    HPDF_Stream stream = nullptr;
+    HPDF_Stream previousStream = nullptr;
+    std::unique_ptr<char[]> buffer;
+    std::size_t buffered = 0;
+    std::unique_ptr<char[]> readBlock;
+    std::uint64_t written = 0; // bytes given to the output, buffered ones included
+    bool failed = false;
+    int failureErrno = 0;
+    std::string failureReason;
+};
+
+} // namespace quorvane
