@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -220,6 +223,85 @@ TEST_F(SaveDocumentTest, LibraryWriteErrorKeepsTheOldFile) {
     // The document is still usable: the next save succeeds.
     EXPECT_TRUE(composer.SaveDocument(path));
     EXPECT_EQ(Contents(path).rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(SaveDocumentTest, AnImageChangedBeforeTheSaveFailsItAndKeepsTheOldPaper) {
+    ExamPaperComposer composer;
+    ExamList list;
+    Prepare(composer, list);
+    const std::string path = folder.Path("paper.pdf");
+    WriteText(path, "old paper");
+    const std::string image = Image(kExamPixels);
+    ASSERT_TRUE(WritePng(image, {kExamPixels, 30}, TextLikeSample)); // another size, same name
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(composer.SaveDocument(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=103B, detail_no=0\n");
+    EXPECT_EQ(composer.SaveFailure(), "the image file " + image + " changed after it was read");
+    EXPECT_EQ(Contents(path), "old paper");
+    EXPECT_TRUE(Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png",
+                                        "image-102x20.png", "image-103x20.png",
+                                        "image-104x20.png", "image-105x20.png"})
+                    .empty());
+}
+
+// A small file system of its own, where the test may mount one (as root); skipped elsewhere.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& where, const std::string& size) : path(where) {
+        std::filesystem::create_directories(path);
+        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted) {
+            umount(path.c_str());
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    std::uint64_t FreeBytes() const {
+        struct statvfs info {};
+        statvfs(path.c_str(), &info);
+        return std::uint64_t{info.f_bavail} * info.f_frsize;
+    }
+
+    std::string path;
+    bool mounted = false;
+};
+
+TEST_F(SaveDocumentTest, ADiskThatFillsKeepsTheOldPaperAndLeavesNoTemporaryFile) {
+    SmallFileSystem disk(folder.Path("small"), "256k");
+    if (!disk.mounted) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    // Noise hardly compresses: with no compression each image holds 300 x 300 x 3 bytes.
+    const std::string noise = folder.Path("noise.png");
+    ASSERT_TRUE(WritePng(noise, {.width = 300, .height = 300, .compressionLevel = 0},
+                         [](std::uint32_t x, std::uint32_t y, int c) {
+                             return (x * 2654435761u ^ y * 40503u ^ c * 977u) >> 7 & 0xFF;
+                         }));
+    ExamPaperComposer composer;
+    ASSERT_TRUE(composer.OpenDocument());
+    ExamList list;
+    list.push_back(Question({100.0f}));
+    list.back()->examImagePath = noise;
+    list.back()->answerImagePath = noise;
+    composer.showAnswers = true;
+    composer.LayOutQuestions(list);
+    composer.DrawQuestions(list);
+
+    const std::string path = disk.path + "/paper.pdf";
+    WriteText(path, "old paper");
+    const std::uint64_t freeBefore = disk.FreeBytes();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(composer.SaveDocument(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "ERROR: error_no=1016, detail_no=" + std::to_string(ENOSPC) + "\n");
+    EXPECT_EQ(composer.SaveFailure(), std::strerror(ENOSPC));
+    EXPECT_EQ(Contents(path), "old paper");
+    EXPECT_TRUE(Leftovers(disk.path, {"paper.pdf"}).empty());
+    EXPECT_EQ(disk.FreeBytes(), freeBefore); // nothing unnamed holds the space either
 }
 
 TEST_F(SaveDocumentTest, WithoutADocumentNothingIsWritten) {
