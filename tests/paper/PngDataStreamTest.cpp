@@ -7,18 +7,18 @@
 #include "PaperTempFolder.h"
 #include "support/PngWriter.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <hpdf.h>
 #include <hpdf_objects.h>
-#include <fcntl.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -52,8 +52,8 @@ std::string Chunk(const std::string& type, const std::string& data) {
     }
     chunk += type + data;
     const std::string typed = type + data;
-    const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(typed.data()),
-                            static_cast<uInt>(typed.size()));
+    const uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
     for (int shift = 24; shift >= 0; shift -= 8) {
         chunk += static_cast<char>((crc >> shift) & 0xFF);
     }
@@ -183,11 +183,14 @@ TEST_F(PngDataStreamTest, EveryImageStreamHoldsItsIdatDataWhicheverWayItIsSaved)
     };
     const std::vector<Row> rows = {
         {"one chunk", {.width = 40, .height = 30, .compressionLevel = 6}, {1u << 30}},
-        {"single bytes then pieces", {.width = 300, .height = 200, .compressionLevel = 0},
+        {"single bytes then pieces",
+         {.width = 300, .height = 200, .compressionLevel = 0},
          {1, 1, 1, 7, 8192}},
-        {"pieces across blocks", {.width = 700, .height = 700, .compressionLevel = 0},
+        {"pieces across blocks",
+         {.width = 700, .height = 700, .compressionLevel = 0},
          {65535, 65537, 100000}},
-        {"a chunk larger than a block", {.width = 900, .height = 900, .compressionLevel = 0},
+        {"a chunk larger than a block",
+         {.width = 900, .height = 900, .compressionLevel = 0},
          {3, (1u << 20) + 5000, 1u << 30}},
     };
     Paper paper;
@@ -195,7 +198,8 @@ TEST_F(PngDataStreamTest, EveryImageStreamHoldsItsIdatDataWhicheverWayItIsSaved)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         std::string idat;
-        const std::string path = Image(std::to_string(drawn.size()), row.spec, row.chunkSizes, idat);
+        const std::string path =
+            Image(std::to_string(drawn.size()), row.spec, row.chunkSizes, idat);
         HPDF_Image image = paper.Draw(path);
         ASSERT_NE(image, nullptr);
         drawn.emplace_back(image, idat);
@@ -225,10 +229,11 @@ TEST_F(PngDataStreamTest, AFileChangedBeforeTheSaveFailsItWithTheImagesLine) {
     };
     const std::vector<Row> rows = {
         {"rewritten with other bytes",
-         [](const std::string& path) { testing::WritePng(path, {50, 50}, Noise); },
+         [](const std::string& path) {
+             testing::WritePng(path, {50, 50}, Noise);
+         },
          "ERROR: error_no=103B, detail_no=0\n", "changed after it was read"},
-        {"cut short",
-         [](const std::string& path) { truncate(path.c_str(), 100); },
+        {"cut short", [](const std::string& path) { truncate(path.c_str(), 100); },
          "ERROR: error_no=103B, detail_no=0\n", "changed after it was read"},
         {"touched",
          [](const std::string& path) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -239,10 +239,10 @@ TEST_F(SaveDocumentTest, AnImageChangedBeforeTheSaveFailsItAndKeepsTheOldPaper) 
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=103B, detail_no=0\n");
     EXPECT_EQ(composer.SaveFailure(), "the image file " + image + " changed after it was read");
     EXPECT_EQ(Contents(path), "old paper");
-    EXPECT_TRUE(Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png",
-                                        "image-102x20.png", "image-103x20.png",
-                                        "image-104x20.png", "image-105x20.png"})
-                    .empty());
+    EXPECT_TRUE(
+        Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png", "image-102x20.png",
+                                "image-103x20.png", "image-104x20.png", "image-105x20.png"})
+            .empty());
 }
 
 // A small file system of its own, where the test may mount one (as root); skipped elsewhere.
