@@ -6,7 +6,8 @@
 //
 // The exam folders are made once under /tmp/quorvane-bench-images and kept between runs (the
 // first run spends some minutes writing about 21,000 PNG files). Counters: wall_s (the build
-// run), floor_s and wall_to_floor, png_MiB (the files read), pdf_MiB, peak_MiB (the process's
+// run), floor_s and wall_to_floor, cpu_s and floor_cpu_s (user and system time of each),
+// png_MiB (the files read), pdf_MiB, peak_MiB (the process's
 // resident high-water mark during the build, Linux resetting it first), base_MiB (resident
 // before the build) and their difference above_base_MiB.
 
@@ -18,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -142,9 +144,12 @@ std::string UserFolder(int questions) {
 
 // Every image of the largest exam, and a program folder per exam size whose qvd/ links to them.
 void MakeExamFolders() {
-    if (!fs::exists(std::string(kRoot) + kReadyMarker)) {
+    fs::create_directories(ImagesFolder());
+    if (!fs::exists(ImagesFolder() + "/A001400721.png")) {
         testing::WritePng(ImagesFolder() + "/A001400721.png", {kSideMarkPixels, kSideMarkPixels},
                           testing::TextLikeSample);
+    }
+    if (!fs::exists(std::string(kRoot) + kReadyMarker)) {
         for (int i = 0; i < kMaxQuestions; ++i) {
             if (HasText(i)) {
                 WriteImage(TextPath(i), kTextImageHeight, static_cast<std::uint32_t>(7 * i + 5));
@@ -192,14 +197,35 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double FloorSeconds(const std::vector<std::string>& files, const std::string& output) {
+// User and system time of the process so far: on a shared machine the wall time depends on
+// the other processes, the processor time much less.
+double ProcessorSeconds() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+template <typename Work> Timing Measure(Work work) {
     const auto start = std::chrono::steady_clock::now();
+    const double processorStart = ProcessorSeconds();
+    work();
+    return {SecondsSince(start), ProcessorSeconds() - processorStart};
+}
+
+void CopyToOneFile(const std::vector<std::string>& files, const std::string& output) {
     const int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     CopyFiles(files, out);
     if (out < 0 || fsync(out) != 0 || close(out) != 0) {
         std::abort();
     }
-    return SecondsSince(start);
 }
 
 // Starts a new peak at the memory in use now, what earlier runs freed handed back first.
@@ -228,25 +254,23 @@ void BM_BuildPaper(benchmark::State& state) {
     SetProgramAppFolderOverride(ProgramFolder(questions));
     SetUserAppFolderOverride(UserFolder(questions));
     BuildReport report;
-    double floor = 0;
-    double wall = 0;
+    Timing floor;
+    Timing build;
     double peak = 0;
     double base = 0;
     for (auto _ : state) {
-        floor = FloorSeconds(files, floorFile);
+        floor = Measure([&] { CopyToOneFile(files, floorFile); });
         ResetPeakMemory();
         base = StatusMiB("VmRSS:");
-        const auto start = std::chrono::steady_clock::now();
-        ExamPaperComposer composer;
-        if (!composer.OpenDocument()) {
-            state.SkipWithError("OpenDocument failed");
-            return;
-        }
-        ExamList list;
-        report = BuildExamPaper(composer, list);
-        wall = SecondsSince(start);
+        build = Measure([&] {
+            ExamPaperComposer composer;
+            if (composer.OpenDocument()) {
+                ExamList list;
+                report = BuildExamPaper(composer, list);
+            }
+        });
         peak = StatusMiB("VmHWM:");
-        state.SetIterationTime(wall);
+        state.SetIterationTime(build.wall);
     }
     SetProgramAppFolderOverride(std::nullopt);
     SetUserAppFolderOverride(std::nullopt);
@@ -254,9 +278,11 @@ void BM_BuildPaper(benchmark::State& state) {
         state.SkipWithError("the paper was not written whole");
         return;
     }
-    state.counters["wall_s"] = wall;
-    state.counters["floor_s"] = floor;
-    state.counters["wall_to_floor"] = wall / floor;
+    state.counters["wall_s"] = build.wall;
+    state.counters["floor_s"] = floor.wall;
+    state.counters["wall_to_floor"] = build.wall / floor.wall;
+    state.counters["cpu_s"] = build.processor;
+    state.counters["floor_cpu_s"] = floor.processor;
     state.counters["png_MiB"] = MiB(pngBytes);
     state.counters["pdf_MiB"] = MiB(fs::file_size(report.outputPath));
     state.counters["peak_MiB"] = peak;
