@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -146,14 +147,37 @@ bool IsUsableDocument(HPDF_Doc doc) {
            doc->error.error_no == HPDF_NOERROR;
 }
 
-// A file read whole, with the identity it had while it was read.
+// Files up to this size are read into one buffer kept per thread: a paper's files are read one
+// after another, and a fresh buffer for each (allocated, faulted in, freed) costs about as much
+// as reading the file.
+constexpr std::size_t kKeptBufferBytes = std::size_t{8} << 20;
+
+// A file read whole, with the identity it had while it was read. Its bytes stay valid until the
+// thread reads the next file.
 struct FileBytes {
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[]> owned; // only for a file larger than the kept buffer
+    char* data = nullptr;
     std::size_t size = 0;
     FileIdentity identity;
 
-    std::string_view View() const { return {bytes.get(), size}; }
+    std::string_view View() const { return {data, size}; }
 };
+
+// Room for size bytes: the thread's kept buffer, grown as needed, or for a larger file a buffer
+// of its own in owned. nullptr when the memory cannot be had.
+char* ReadBuffer(std::size_t size, std::unique_ptr<char[]>& owned) {
+    thread_local std::unique_ptr<char[]> kept;
+    thread_local std::size_t keptSize = 0;
+    if (size > kKeptBufferBytes) {
+        owned.reset(new (std::nothrow) char[size]);
+        return owned.get();
+    }
+    if (size > keptSize) {
+        kept.reset(new (std::nothrow) char[std::bit_ceil(size)]);
+        keptSize = kept ? std::bit_ceil(size) : 0;
+    }
+    return kept.get();
+}
 
 class Descriptor {
 public:
@@ -181,12 +205,12 @@ std::optional<FileBytes> ReadFileBytes(const std::string& path) {
     FileBytes read;
     read.size = static_cast<std::size_t>(info.st_size);
     read.identity = FileIdentity::Of(info);
-    read.bytes.reset(new (std::nothrow) char[read.size]);
-    if (!read.bytes) {
+    read.data = ReadBuffer(read.size, read.owned);
+    if (!read.data) {
         return std::nullopt;
     }
     for (std::size_t done = 0; done < read.size;) {
-        const ssize_t got = ::read(file.value, read.bytes.get() + done, read.size - done);
+        const ssize_t got = ::read(file.value, read.data + done, read.size - done);
         if (got < 0 && errno == EINTR) {
             continue;
         }
