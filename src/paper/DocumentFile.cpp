@@ -20,9 +20,14 @@ constexpr char kLibraryFailure[] = "the PDF library stopped the save";
 bool WriteDocumentFile(HPDF_Doc document, int descriptor, LibraryErrorLog& errors,
                        std::string& failureReason) {
     DocumentOutput output(document, descriptor);
-    if (output.Attach()) {
-        HPDF_SaveToStream(document);
+    if (!output.Attach()) {
+        // The library only records a failed allocation; its callback is called here.
+        HPDF_CheckError(&document->error);
+        errors.TakePending(document);
+        failureReason = kLibraryFailure;
+        return false;
     }
+    HPDF_SaveToStream(document);
     if (!errors.TakePending(document)) {
         if (output.Flush() && fsync(descriptor) != 0) {
             const int error = errno;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -98,10 +99,27 @@ void RecordError(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* log) {
     static_cast<LibraryErrorLog*>(log)->Report(errorNo, detailNo);
 }
 
+// libHaru allocations left before the test allocator fails; negative for no limit.
+long allocationsLeft = -1;
+
+void* HPDF_STDCALL LimitedAlloc(HPDF_UINT size) {
+    if (allocationsLeft == 0) {
+        return nullptr;
+    }
+    if (allocationsLeft > 0) {
+        --allocationsLeft;
+    }
+    return std::malloc(size);
+}
+
+void HPDF_STDCALL PlainFree(void* memory) {
+    std::free(memory);
+}
+
 // One page holding every image, as the composer's documents are set up.
 class Paper {
 public:
-    Paper() : doc(HPDF_New(RecordError, &errors)) {
+    Paper() : doc(HPDF_NewEx(RecordError, LimitedAlloc, PlainFree, 0, &errors)) {
         HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
         page = HPDF_AddPage(doc);
     }
@@ -276,6 +294,41 @@ TEST_F(PngDataStreamTest, AFileChangedBeforeTheSaveFailsItWithTheImagesLine) {
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), row.line);
         std::filesystem::remove(path);
     }
+}
+
+// Every allocation of the save fails once in turn: each such save fails with one error line and
+// a reason, writes nothing that could pass for a paper, and the next one succeeds.
+TEST_F(PngDataStreamTest, AFailedAllocationFailsTheSaveOnce) {
+    std::string idat;
+    const std::string path = Image("image", {.width = 30, .height = 20}, {100}, idat);
+    Paper paper;
+    ASSERT_NE(paper.Draw(path), nullptr);
+    const std::string output = folder.Path("output.pdf");
+    int failures = 0;
+    for (long budget = 0;; ++budget) {
+        SCOPED_TRACE("allocations allowed: " + std::to_string(budget));
+        ASSERT_LT(budget, 1000);
+        std::string reason;
+        const std::size_t errorsBefore = paper.errors.Count();
+        ::testing::internal::CaptureStdout();
+        allocationsLeft = budget;
+        const bool saved = paper.SaveThroughOutput(output, reason);
+        allocationsLeft = -1;
+        const std::string lines = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(HPDF_GetError(paper.doc), HPDF_OK);
+        if (saved) {
+            EXPECT_EQ(lines, "");
+            const std::string pdf = ReadBytes(output);
+            EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+            EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(lines, "ERROR: error_no=1015, detail_no=0\n");
+        EXPECT_EQ(paper.errors.Count(), errorsBefore + 1);
+        EXPECT_FALSE(reason.empty());
+    }
+    EXPECT_GT(failures, 0);
 }
 
 } // namespace
