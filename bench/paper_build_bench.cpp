@@ -79,15 +79,24 @@ std::string TextPath(int question) {
     return ImagesFolder() + "/local_text/tk-" + key + "/" + key + "-print-text.png";
 }
 
-// The PNG files of the first questions of the exam, each once, the side mark among them.
+std::string ProgramFolder(int questions) {
+    return std::string(kRoot) + "/program-" + std::to_string(questions);
+}
+
+// The PNG files of the exam, each once, the side mark among them, named as the build names
+// them (through the program folder's links), so that both look up the same paths.
 std::vector<std::string> ExamFiles(int questions) {
-    std::vector<std::string> files{ImagesFolder() + "/A001400721.png"};
+    const std::string images = ImagesFolder();
+    const auto asBuilt = [&](const std::string& path) {
+        return ProgramFolder(questions) + "/qvd" + path.substr(images.size());
+    };
+    std::vector<std::string> files{asBuilt(images + "/A001400721.png")};
     for (int i = 0; i < questions; ++i) {
         if (HasText(i)) {
-            files.push_back(TextPath(i));
+            files.push_back(asBuilt(TextPath(i)));
         }
         for (const char* section : kSections) {
-            files.push_back(SectionPath(i, section));
+            files.push_back(asBuilt(SectionPath(i, section)));
         }
     }
     return files;
@@ -132,10 +141,6 @@ std::string ExamListText(int questions) {
                 "\"explain_print_height\":520}]}";
     }
     return list + "\n]}\n";
-}
-
-std::string ProgramFolder(int questions) {
-    return std::string(kRoot) + "/program-" + std::to_string(questions);
 }
 
 std::string UserFolder(int questions) {

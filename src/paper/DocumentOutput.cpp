@@ -4,12 +4,12 @@
 #include <hpdf_streams.h>
 
 #include <climits>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace quorvane {
 
@@ -17,7 +17,6 @@ namespace {
 
 // The library's small writes gather here; larger ones go out with what is gathered.
 constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
-constexpr std::size_t kReadBlockBytes = std::size_t{1} << 20;
 // The library writes the cross-reference table's address as a signed 32-bit number: a paper
 // longer than this would be saved with wrong offsets.
 constexpr std::uint64_t kMaxDocumentBytes = INT32_MAX;
@@ -72,22 +71,22 @@ bool DocumentOutput::Write(const HPDF_BYTE* bytes, std::size_t size) {
     return WriteAll(spans, 2);
 }
 
-bool DocumentOutput::WriteSpans(std::span<const iovec> spans) {
-    std::uint64_t size = 0;
-    for (const iovec& span : spans) {
-        size += span.iov_len;
+std::span<char> DocumentOutput::Room(std::size_t wanted) {
+    if (failed) {
+        return {};
     }
+    if (kBufferBytes - buffered < std::min(wanted, kBufferBytes) && !Flush()) {
+        return {};
+    }
+    return {buffer.get() + buffered, kBufferBytes - buffered};
+}
+
+bool DocumentOutput::Commit(std::size_t size) {
     if (!Count(size)) {
         return false;
     }
-    std::vector<iovec> all;
-    all.reserve(spans.size() + 1);
-    all.push_back({buffer.get(), buffered});
-    all.insert(all.end(), spans.begin(), spans.end());
-    if (!WriteAll(all.data(), all.size())) {
-        return false;
-    }
-    // Written around the library: its own count of the stream's bytes gives the offsets and
+    buffered += size;
+    // Added around the library: its own count of the stream's bytes gives the offsets and
     // stream lengths it writes.
     stream->size += static_cast<HPDF_UINT>(size);
     return true;
@@ -163,13 +162,6 @@ HPDF_STATUS DocumentOutput::Fail(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std:
         HPDF_SetError(&doc->error, errorNo, detailNo);
     }
     return errorNo;
-}
-
-std::span<char> DocumentOutput::ReadBlock() {
-    if (!readBlock) {
-        readBlock.reset(new char[kReadBlockBytes]);
-    }
-    return {readBlock.get(), kReadBlockBytes};
 }
 
 } // namespace quorvane

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <hpdf.h>
-
 #include <sys/uio.h>
 
 #include <cstddef>
@@ -13,10 +12,11 @@
 namespace quorvane {
 
 // The stream a document is saved through: the library's writes go to one open file through a
-// buffer, and every write is checked. Bytes of large data (image data read from its file) can
-// go around the library straight to the file, still counted where the library counts the
-// offsets and lengths it writes. The first failure ends the output: it is raised on the
-// document's error, its errno and reason kept, and every later write refused.
+// buffer, and every write is checked. Large data (image data read from its file) can be read
+// straight into the buffer around the library, still counted where the library counts the
+// offsets and lengths it writes: its bytes are copied once into memory and once out. The first
+// failure ends the output: it is raised on the document's error, its errno and reason kept, and
+// every later write refused.
 class DocumentOutput {
 public:
     // descriptor is borrowed, open for writing; doc must outlive this object.
@@ -34,8 +34,14 @@ public:
     // written through the library's usual calls.
     static DocumentOutput* Of(HPDF_Doc doc);
 
-    // Writes the spans to the file, after what is buffered, with no copy of their bytes.
-    bool WriteSpans(std::span<const iovec> spans);
+    // Free room at the end of the buffer, at least min(wanted, the buffer's size) bytes, for the
+    // caller to read data into (what is buffered is written first when there is less); empty
+    // when that write fails. The bytes count only once committed.
+    std::span<char> Room(std::size_t wanted);
+
+    // Adds size bytes read into Room to the output, counted in the library stream's size as
+    // though the library had written them.
+    bool Commit(std::size_t size);
 
     // Writes what is buffered.
     bool Flush();
@@ -43,10 +49,6 @@ public:
     // Ends the output with the library error given and a reason for the user, unless it has
     // failed already; returns errorNo for the caller to return to the library.
     HPDF_STATUS Fail(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason);
-
-    // A block to read data into before WriteSpans, the same for every caller: a file's data
-    // passes through at most this much memory.
-    std::span<char> ReadBlock();
 
     bool Failed() const { return failed; }
     // errno of a failed system call, or 0 for another failure.
@@ -66,7 +68,6 @@ private:
     HPDF_Stream previousStream = nullptr;
     std::unique_ptr<char[]> buffer;
     std::size_t buffered = 0;
-    std::unique_ptr<char[]> readBlock;
     std::uint64_t written = 0; // bytes given to the output, buffered ones included
     bool failed = false;
     int failureErrno = 0;

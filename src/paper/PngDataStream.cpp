@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -20,11 +21,15 @@ namespace quorvane {
 
 namespace {
 
-// The block of a save through anything but a DocumentOutput, which lends its own.
+// The block of a save through anything but a DocumentOutput, whose buffer is read into instead.
 constexpr std::size_t kOwnBlockBytes = std::size_t{64} << 10;
+// Bytes between two spans read with them and dropped: between IDAT chunks there are 12 (a CRC,
+// the next chunk's length and type).
+constexpr std::size_t kMaxGapBytes = 64;
+constexpr std::size_t kMaxPiecesPerRead = IOV_MAX;
 
-// Reads the spans of its file in large blocks, checking first that the file is still the one
-// parsed. The library's calls come through the callbacks below.
+// Reads the spans of its file, checking first that the file is still the one parsed. The
+// library's calls come through the callbacks below.
 class PngDataSource {
 public:
     PngDataSource(HPDF_Doc doc, std::string path, const FileIdentity& identity,
@@ -45,8 +50,9 @@ public:
         CloseFile();
         spanIndex = 0;
         offsetInSpan = 0;
-        pending.clear();
-        pendingIndex = 0;
+        ownBlock.reset();
+        ownFilled = 0;
+        ownServed = 0;
         descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
             const int error = errno;
@@ -70,29 +76,26 @@ public:
         const HPDF_UINT wanted = *size;
         HPDF_UINT filled = 0;
         while (filled < wanted) {
-            if (pendingIndex == pending.size()) {
+            if (ownServed == ownFilled) {
                 if (spanIndex == spans.size()) {
                     break;
                 }
                 if (!ownBlock) {
                     ownBlock.reset(new char[kOwnBlockBytes]);
                 }
-                if (const HPDF_STATUS status = NextBlock({ownBlock.get(), kOwnBlockBytes});
+                ownServed = 0;
+                if (const HPDF_STATUS status =
+                        ReadInto({ownBlock.get(), kOwnBlockBytes}, ownFilled);
                     status != HPDF_OK) {
                     *size = 0;
                     return status;
                 }
                 continue;
             }
-            iovec& piece = pending[pendingIndex];
-            const std::size_t count = std::min<std::size_t>(piece.iov_len, wanted - filled);
-            std::memcpy(out + filled, piece.iov_base, count);
+            const std::size_t count = std::min<std::size_t>(ownFilled - ownServed, wanted - filled);
+            std::memcpy(out + filled, ownBlock.get() + ownServed, count);
             filled += static_cast<HPDF_UINT>(count);
-            piece.iov_base = static_cast<char*>(piece.iov_base) + count;
-            piece.iov_len -= count;
-            if (piece.iov_len == 0) {
-                ++pendingIndex;
-            }
+            ownServed += count;
         }
         *size = filled;
         if (filled < wanted) {
@@ -103,49 +106,73 @@ public:
     }
 
 private:
-    // Every remaining byte, from the output's block straight to its file.
+    // Every remaining byte, read straight into the output's buffer.
     HPDF_STATUS SendAll(DocumentOutput& output) {
-        const std::span<char> block = output.ReadBlock();
         while (spanIndex < spans.size()) {
-            if (const HPDF_STATUS status = NextBlock(block); status != HPDF_OK) {
+            const std::span<char> room = output.Room(spans[spanIndex].length - offsetInSpan);
+            if (room.empty()) {
+                return HPDF_FILE_IO_ERROR;
+            }
+            std::size_t placed = 0;
+            if (const HPDF_STATUS status = ReadInto(room, placed); status != HPDF_OK) {
                 return status;
             }
-            if (!output.WriteSpans(pending)) {
+            if (!output.Commit(placed)) {
                 return HPDF_FILE_IO_ERROR;
             }
         }
-        pending.clear();
         return HPDF_OK;
     }
 
-    // Reads the next stretch of the file into block with one call, as many spans as fit, and
-    // sets pending to the pieces of block that are the stream's bytes.
-    HPDF_STATUS NextBlock(std::span<char> block) {
-        pending.clear();
-        pendingIndex = 0;
+    // Reads the next bytes of the spans into into, one after another, with one call: as many
+    // spans as fit, the few bytes between them read into a scratch area and dropped. placed
+    // tells how many bytes into got.
+    HPDF_STATUS ReadInto(std::span<char> into, std::size_t& placed) {
+        std::vector<iovec> pieces;
         const std::uint64_t start = spans[spanIndex].offset + offsetInSpan;
-        std::uint64_t end = start;
-        while (spanIndex < spans.size()) {
+        std::uint64_t length = 0;
+        placed = 0;
+        while (spanIndex < spans.size() && placed < into.size() &&
+               pieces.size() + 2 <= kMaxPiecesPerRead) {
             const FileSpan& span = spans[spanIndex];
-            const std::uint64_t from = span.offset + offsetInSpan;
-            if (from - start >= block.size()) {
-                break;
-            }
-            const std::uint64_t count =
-                std::min<std::uint64_t>(span.length - offsetInSpan, block.size() - (from - start));
-            pending.push_back({block.data() + (from - start), static_cast<std::size_t>(count)});
-            end = from + count;
+            const std::size_t count =
+                std::min<std::uint64_t>(span.length - offsetInSpan, into.size() - placed);
+            pieces.push_back({into.data() + placed, count});
+            placed += count;
+            length += count;
             offsetInSpan += count;
             if (offsetInSpan < span.length) {
                 break;
             }
             ++spanIndex;
             offsetInSpan = 0;
+            if (spanIndex == spans.size()) {
+                break;
+            }
+            const std::uint64_t gap = spans[spanIndex].offset - (span.offset + span.length);
+            if (gap > kMaxGapBytes || placed == into.size()) {
+                break;
+            }
+            if (gap > 0) {
+                pieces.push_back({gapBytes, static_cast<std::size_t>(gap)});
+                length += gap;
+            }
         }
-        for (std::uint64_t done = 0; done < end - start;) {
+        if (const HPDF_STATUS status = ReadPieces(pieces, start, length); status != HPDF_OK) {
+            return status;
+        }
+        if (spanIndex == spans.size()) {
+            CloseFile();
+        }
+        return HPDF_OK;
+    }
+
+    HPDF_STATUS ReadPieces(std::vector<iovec>& pieces, std::uint64_t start, std::uint64_t length) {
+        iovec* next = pieces.data();
+        std::size_t left = pieces.size();
+        for (std::uint64_t done = 0; done < length;) {
             const ssize_t got =
-                pread(descriptor, block.data() + done, static_cast<std::size_t>(end - start - done),
-                      static_cast<off_t>(start + done));
+                preadv(descriptor, next, static_cast<int>(left), static_cast<off_t>(start + done));
             if (got < 0 && errno == EINTR) {
                 continue;
             }
@@ -158,9 +185,16 @@ private:
                 return RaiseChanged(); // shorter than it was
             }
             done += static_cast<std::uint64_t>(got);
-        }
-        if (spanIndex == spans.size()) {
-            CloseFile();
+            for (auto rest = static_cast<std::size_t>(got); rest > 0;) {
+                const std::size_t step = std::min(rest, next->iov_len);
+                next->iov_base = static_cast<char*>(next->iov_base) + step;
+                next->iov_len -= step;
+                rest -= step;
+                if (next->iov_len == 0) {
+                    ++next;
+                    --left;
+                }
+            }
         }
         return HPDF_OK;
     }
@@ -175,7 +209,7 @@ private:
     HPDF_STATUS Raise(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason) {
         CloseFile();
         spanIndex = spans.size();
-        pending.clear();
+        ownFilled = ownServed = 0;
         if (DocumentOutput* output = DocumentOutput::Of(doc)) {
             return output->Fail(errorNo, detailNo, std::move(reason));
         }
@@ -195,11 +229,12 @@ private:
     std::vector<FileSpan> spans;
     std::uint64_t total = 0;
     int descriptor = -1;
-    std::size_t spanIndex = 0;
-    std::uint64_t offsetInSpan = 0;
-    std::vector<iovec> pending; // the read block's pieces not yet handed on
-    std::size_t pendingIndex = 0;
-    std::unique_ptr<char[]> ownBlock;
+    std::size_t spanIndex = 0;        // the next span to read
+    std::uint64_t offsetInSpan = 0;   // and how much of it has been read
+    std::unique_ptr<char[]> ownBlock; // a save through the library's own calls only
+    std::size_t ownFilled = 0;
+    std::size_t ownServed = 0;
+    char gapBytes[kMaxGapBytes];
 };
 
 PngDataSource* SourceOf(HPDF_Stream stream) {
