@@ -186,6 +186,7 @@ TEST_F(SaveDocumentTest, UnwritableFolderReportsOneLineAndWritesNothing) {
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(composer.SaveDocument(folder.Path("missing/paper.pdf")));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=1017, detail_no=2\n");
+    EXPECT_EQ(composer.SaveFailure(), std::strerror(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("missing")));
     EXPECT_TRUE(composer.HasDocument());
 }
@@ -213,7 +214,8 @@ TEST_F(SaveDocumentTest, LibraryWriteErrorKeepsTheOldFile) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(output.rfind("ERROR: error_no=", 0), 0u) << output;
+    EXPECT_EQ(output, "ERROR: error_no=1016, detail_no=" + std::to_string(EFBIG) + "\n");
+    EXPECT_EQ(composer.SaveFailure(), std::strerror(EFBIG));
     EXPECT_EQ(Contents(path), oldPaper);
     EXPECT_TRUE(
         Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png", "image-102x20.png",
@@ -222,6 +224,7 @@ TEST_F(SaveDocumentTest, LibraryWriteErrorKeepsTheOldFile) {
 
     // The document is still usable: the next save succeeds.
     EXPECT_TRUE(composer.SaveDocument(path));
+    EXPECT_EQ(composer.SaveFailure(), "");
     EXPECT_EQ(Contents(path).rfind("%PDF-", 0), 0u);
 }
 
