@@ -141,7 +141,6 @@ bool DocumentOutput::Count(std::uint64_t size) {
     if (size > kMaxDocumentBytes - written) {
         Fail(HPDF_FILE_IO_ERROR, EFBIG,
              "the paper would pass 2 GiB, the largest file the PDF library addresses");
-        failureErrno = EFBIG;
         return false;
     }
     written += size;
@@ -151,7 +150,6 @@ bool DocumentOutput::Count(std::uint64_t size) {
 bool DocumentOutput::FailWithErrno() {
     const int error = errno;
     Fail(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(error), std::strerror(error));
-    failureErrno = error;
     return false;
 }
 

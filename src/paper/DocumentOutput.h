@@ -51,8 +51,6 @@ public:
     HPDF_STATUS Fail(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason);
 
     bool Failed() const { return failed; }
-    // errno of a failed system call, or 0 for another failure.
-    int FailureErrno() const { return failureErrno; }
     const std::string& FailureReason() const { return failureReason; }
 
 private:
@@ -70,7 +68,6 @@ private:
     std::size_t buffered = 0;
     std::uint64_t written = 0; // bytes given to the output, buffered ones included
     bool failed = false;
-    int failureErrno = 0;
     std::string failureReason;
 };
 
