@@ -1,8 +1,9 @@
 // Builds the 1,000- and 5,000-question exam papers as quorvane-build does (BuildExamPaper: the
 // list read, the layout, every image loaded and drawn, the paper saved), from image files of
-// their own for every question, and measures in the same run the floor of that work: reading
-// every one of those PNG files and writing as many bytes to one file, flushed to disk, in one
-// process. Both run with a warm page cache (every file is read once before).
+// their own for every question (share 1: as with --share-images, the side mark embedded once), and
+// measures in the same run the floor of that work: reading every one of those PNG files and writing
+// as many bytes to one file, flushed to disk, in one process. Both run with a warm page cache
+// (every file is read once before).
 //
 // The exam folders are made once under /tmp/quorvane-bench-images and kept between runs (the
 // first run spends some minutes writing about 21,000 PNG files). Counters: wall_s (the build
@@ -251,6 +252,7 @@ double StatusMiB(const std::string& field) {
 
 void BM_BuildPaper(benchmark::State& state) {
     const int questions = static_cast<int>(state.range(0));
+    const bool share = state.range(1) != 0;
     MakeExamFolders();
     const std::vector<std::string> files = ExamFiles(questions);
     fs::create_directories(UserFolder(questions));
@@ -269,6 +271,7 @@ void BM_BuildPaper(benchmark::State& state) {
         base = StatusMiB("VmRSS:");
         build = Measure([&] {
             ExamPaperComposer composer;
+            composer.shareImages = share;
             if (composer.OpenDocument()) {
                 ExamList list;
                 report = BuildExamPaper(composer, list);
@@ -296,9 +299,8 @@ void BM_BuildPaper(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BuildPaper)
-    ->ArgName("questions")
-    ->Arg(1000)
-    ->Arg(kMaxQuestions)
+    ->ArgNames({"questions", "share"})
+    ->ArgsProduct({{1000, kMaxQuestions}, {0, 1}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();
