@@ -54,6 +54,7 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     EnsureDirectory(outputFolder);
     report.outputPath = outputFolder + std::string(kOutputFile);
     report.written = composer.SaveDocument(report.outputPath);
+    report.saveFailure = composer.SaveFailure();
     composer.FreeDocument();
     report.failedImages = UniqueInOrder(composer.FailedImages());
     AddListCheck(report);

@@ -156,8 +156,10 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
         }
     }
     if (!paper.written) {
+        const std::string reason = composer->SaveFailure();
         result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
-                                   "cannot write the paper to " + paper.outputPath});
+                                   "cannot write the paper to " + paper.outputPath +
+                                       (reason.empty() ? "" : ": " + reason)});
     }
     return paper;
 }

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
         Tell(problem);
     }
     if (!report.written) {
-        Tell("cannot write the paper to " + report.outputPath);
+        Tell("cannot write the paper to " + report.outputPath +
+             (report.saveFailure.empty() ? "" : ": " + report.saveFailure));
         return kExitFailure;
     }
     std::printf("%s\n", report.outputPath.c_str());

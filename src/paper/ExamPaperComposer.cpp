@@ -7,6 +7,7 @@
 #include "paper/QuestionFlow.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace quorvane {
 
@@ -74,12 +75,13 @@ void ExamPaperComposer::ReportLibraryError(HPDF_STATUS errorNo, HPDF_STATUS deta
 }
 
 bool ExamPaperComposer::SaveDocument(const std::string& path) {
+    saveFailure.clear();
     if (!document) {
         return false;
     }
     TakeLibraryError(); // an earlier error, already reported, is not the save's
-    const FileReplacementResult result = ReplaceFile(path, [this](const std::string& temporary) {
-        return WriteDocumentFile(document.get(), temporary, errors);
+    const FileReplacementResult result = ReplaceFile(path, [this](int descriptor) {
+        return WriteDocumentFile(document.get(), descriptor, errors, saveFailure);
     });
     switch (result) {
     case FileReplacementResult::Replaced:
@@ -88,14 +90,21 @@ bool ExamPaperComposer::SaveDocument(const std::string& path) {
         return false;
     case FileReplacementResult::TemporaryNotMade:
         // Reported as the library reports a file it cannot open: its line with errno.
+        saveFailure = std::strerror(errno);
         errors.Report(HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(errno));
         break;
+    case FileReplacementResult::CloseFailed:
     case FileReplacementResult::RenameFailed:
+        saveFailure = std::strerror(errno);
         errors.Report(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(errno));
         break;
     }
     TakeLibraryError();
     return false;
+}
+
+const std::string& ExamPaperComposer::SaveFailure() const {
+    return saveFailure;
 }
 
 void ExamPaperComposer::FreeDocument() {

@@ -47,6 +47,10 @@ public:
     // failure path keeps its old content. True when path now holds this paper.
     bool SaveDocument(const std::string& path);
 
+    // Why the last SaveDocument failed, for the user (strerror's text of a failed system call,
+    // or what else stopped it); empty after a save that succeeded or was never tried.
+    const std::string& SaveFailure() const;
+
     // Releases the document; does nothing without one.
     void FreeDocument();
 
@@ -124,6 +128,7 @@ private:
     LibraryErrorLog errors;
     std::vector<std::string> failedImages;
     std::vector<int> failedImageQuestions;
+    std::string saveFailure;
     std::unique_ptr<PaperImages> images; // belongs to the document: made and freed with it
 };
 

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cerrno>
+#include <cstring>
 #include <regex>
 
 namespace quorvane {
@@ -173,8 +177,103 @@ TEST_F(QuorvaneBuildTest, APaperThatCannotBeWrittenFails) {
                               (temp.path / "blocker" / "user" / "quorv" / "quorv.pdf").string()),
               std::string::npos)
         << result.err;
+    // The reason follows: the output folder is below a plain file.
+    EXPECT_NE(result.err.find("quorv.pdf: " + std::string(std::strerror(ENOTDIR))),
+              std::string::npos)
+        << result.err;
     // No path is printed for a paper that does not exist.
     EXPECT_EQ(result.out.find("quorv.pdf"), std::string::npos) << result.out;
+}
+
+// Whether the process holds a file open in folder: the paper being saved.
+bool HoldsFileIn(pid_t pid, const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code linkError;
+        const fs::path target = fs::read_symlink(entry.path(), linkError);
+        if (!linkError && target.parent_path() == folder) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(QuorvaneBuildTest, KilledWhileSavingLeavesNoFileBehind) {
+    // 40 questions of four 1 MB images each (noise, stored uncompressed): a save long enough
+    // to be caught in the middle.
+    constexpr int kQuestions = 40;
+    const fs::path noise = temp.path / "noise.png";
+    ASSERT_TRUE(testing::WritePng(noise.string(),
+                                  {.width = 600, .height = 600, .compressionLevel = 0},
+                                  [](std::uint32_t x, std::uint32_t y, int c) {
+                                      return (x * 2654435761u ^ y * 40503u ^ c * 977u) >> 7 & 0xFF;
+                                  }));
+    std::string list = R"({"exam_list":[)";
+    for (int key = 1; key <= kQuestions; ++key) {
+        const std::string name = std::to_string(key);
+        const fs::path folder = programFolder() / "qvd" / "local_exam" / ("ek-" + name);
+        fs::create_directories(folder);
+        for (const char* section : {"exam", "objective", "answer", "explain"}) {
+            fs::create_hard_link(noise, folder / (name + "-print-obj-" + section + ".png"));
+        }
+        list += (key > 1 ? "," : "") + std::string(R"({"exam_key":)") + name +
+                R"(,"answer_type_list":[{"answer_type":"obj","exam_print_height":400,)"
+                R"("obj_print_height":200,"answer_print_height":100,"explain_print_height":150}]})";
+    }
+    WriteFile(listFile(), list + "]}");
+
+    struct Row {
+        const char* name;
+        bool earlierPaper;
+    };
+    for (const Row& row : {Row{"over an earlier paper", true}, Row{"no earlier paper", false}}) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(userFolder());
+        fs::create_directories(outputFile().parent_path());
+        if (row.earlierPaper) {
+            WriteFile(outputFile(), "an earlier paper");
+        }
+        const std::string program = kBuildProgram;
+        std::vector<std::string> args{program, "--program-folder", programFolder().string(),
+                                      "--user-folder", userFolder().string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        bool caught = false;
+        for (int poll = 0; poll < 200000 && !caught; ++poll) {
+            caught = HoldsFileIn(pid, outputFile().parent_path());
+            if (!caught) {
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    pid = 0;
+                    break;
+                }
+            }
+        }
+        if (pid != 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_TRUE(caught) << "the save ended before it could be caught";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(outputFile().parent_path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, row.earlierPaper ? std::vector<std::string>{"quorv.pdf"}
+                                          : std::vector<std::string>{});
+        if (row.earlierPaper) {
+            EXPECT_EQ(ReadFile(outputFile()), "an earlier paper");
+        }
+    }
 }
 
 TEST_F(QuorvaneBuildTest, RefusedArgumentsGiveUsageAndWriteNothing) {
