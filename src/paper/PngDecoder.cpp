@@ -32,6 +32,8 @@ struct PngReader {
     png_infop info;
 };
 
+constexpr png_byte kTransparencyChunk[] = "tRNS";
+
 // The rows as libpng delivers them once the transformations are set.
 struct RowLayout {
     png_uint_32 width = 0;
@@ -50,6 +52,10 @@ bool ReadLayout(png_structp png, png_infop info, std::FILE* file, RowLayout* lay
     png_set_user_limits(png, kMaxPngDimension, kMaxPngDimension);
     png_set_chunk_cache_max(png, kMaxPngCachedChunks);
     png_set_chunk_malloc_max(png, kMaxPngChunkBytes);
+    // Ancillary chunks other than tRNS are skipped unread (their CRCs still checked): none
+    // changes the samples, and a skipped chunk's declared length allocates nothing.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kTransparencyChunk, 1);
     png_init_io(png, file);
     png_read_info(png, info);
 

@@ -41,10 +41,11 @@ struct PngDecodeResult {
 inline constexpr std::uint64_t kMaxDecodedPngBytes = 256ull * 1024 * 1024;
 
 // Decodes the PNG read from file, from its current position to its IEND chunk, interlaced
-// or not. libpng's limits bound the work a crafted header can cause: dimensions up to
-// kMaxPngDimension pixels, at most kMaxPngCachedChunks ancillary chunks kept and no chunk
-// larger than kMaxPngChunkBytes held; the image's size is checked before any pixel buffer is
-// allocated. libpng's warnings are ignored, as the file decodes all the same.
+// or not. A crafted file cannot make it allocate without bound: dimensions are limited to
+// kMaxPngDimension pixels, ancillary chunks other than tRNS are skipped without being held
+// (libpng's own chunk limits, kMaxPngCachedChunks and kMaxPngChunkBytes, stand behind that),
+// and the image's size is checked before any pixel buffer is allocated. libpng's warnings are
+// ignored, as the file decodes all the same.
 PngDecodeResult DecodePng(std::FILE* file);
 
 // DecodePng for a file already in memory.

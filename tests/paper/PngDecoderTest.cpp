@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <hpdf.h>
 #include <hpdf_objects.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -247,6 +248,29 @@ TEST(PngDecoderFailureTest, DamagedAndOversizedFilesAreRefused) {
             EXPECT_TRUE(result.image.samples.empty());
         }
     }
+}
+
+long PeakResidentKilobytes() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A chunk that declares a gigabyte of text in a file of a few hundred bytes: it is refused
+// when the data runs out, without the declared length being allocated first.
+TEST(PngDecoderFailureTest, DeclaredChunkLengthsAllocateNothing) {
+    PaperTempFolder folder;
+    const std::string good = folder.Path("good.png");
+    ASSERT_TRUE(testing::WriteFixture(
+        good, testing::FixtureSpec(PNG_COLOR_TYPE_RGB, 8, false, false, 7, 5)));
+    const std::string bytes = ReadBytes(good);
+    constexpr std::size_t kAfterHeader = 8 + 25; // signature, IHDR chunk
+    std::string withText = bytes;
+    withText.insert(kAfterHeader, std::string("\x40\x00\x00\x00tEXtTitle\0a question", 23));
+    const long before = PeakResidentKilobytes();
+    EXPECT_EQ(DecodePngBytes(withText).status, PngDecodeStatus::Corrupt);
+    constexpr long kAllowedGrowthKilobytes = 100 * 1024;
+    EXPECT_LT(PeakResidentKilobytes() - before, kAllowedGrowthKilobytes);
 }
 
 } // namespace
