@@ -18,9 +18,10 @@ class PaperImages;
 
 // Which PNG loader the drawing pass uses.
 enum class ImageLoader {
-    PassThrough, // our loader: compressed PNG data embedded unchanged, the library's loader
-                 // for everything it does not take
-    Library,     // the library's loader alone
+    PassThrough, // compressed PNG data embedded unchanged where the file allows it, every
+                 // other file decoded with libpng and embedded as 8-bit samples
+    Library,     // every file decoded and embedded as 8-bit samples, as the library's own
+                 // PNG loader embedded them (that loader itself is no longer used)
 };
 
 // The one PDF document of an exam paper: opened, laid out, drawn, saved and released once.
