@@ -2,6 +2,7 @@
 
 #include "exam/CExamInfo.h"
 #include "paper/LibraryErrors.h"
+#include "paper/PaperFonts.h"
 
 #include <hpdf.h>
 
@@ -32,9 +33,14 @@ public:
     ExamPaperComposer(const ExamPaperComposer&) = delete;
     ExamPaperComposer& operator=(const ExamPaperComposer&) = delete;
 
-    // Creates the document (error callback, compression mode 15, Korean fonts and encodings).
-    // False, with no document held, when the library cannot create or set it up.
+    // Creates the document (error callback, compression mode 15, Korean fonts and encodings;
+    // with embedFonts, the embedded fonts, found before the document is made). False, with no
+    // document held, when the library cannot create or set it up or a font cannot be had.
     bool OpenDocument();
+
+    // Why the last OpenDocument failed, one line for the user (a font that cannot be found
+    // or loaded); empty when it did not fail for a font.
+    const std::string& OpenProblem() const;
 
     // The library's error callback: prints "ERROR: error_no=%04X, detail_no=%u\n" to
     // standard output and records the error; user data is the composer, or nullptr.
@@ -75,11 +81,20 @@ public:
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;
     ImageLoader imageLoader = ImageLoader::PassThrough;
+    // Ours: Korean texts in embedded TrueType subsets (PaperFonts.h) instead of the CID fonts
+    // the reader must have. fontFolder: where their files are; empty: through fontconfig.
+    // Read by OpenDocument.
+    bool embedFonts = false;
+    std::string fontFolder;
 
 private:
     // True when the library reported an error since the last look; clears its error state.
     bool TakeLibraryError();
     HPDF_Font GetFont(const char* name, const char* encoding);
+    // The font of a Korean text and the text in that font's encoding: every Korean text of
+    // the paper goes through these two.
+    HPDF_Font KoreanFont(PaperFontRole role);
+    std::string KoreanText(const std::string& cp949) const;
 
     void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
                           float height);
@@ -92,6 +107,8 @@ private:
 
     DocumentHandle document;
     LibraryErrorLog errors;
+    PaperFonts fonts;
+    std::string openProblem;
     std::vector<std::string> failedImages;
     std::unique_ptr<PaperImages> images; // belongs to the document: made and freed with it
 };

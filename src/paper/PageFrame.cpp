@@ -54,16 +54,16 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
         return;
     }
     HPDF_Page page = pages.front();
-    HPDF_Font font = GetFont(kTitleFont, kKoreanEncoding);
+    HPDF_Font font = KoreanFont(PaperFontRole::Title);
     if (font == nullptr) {
         return;
     }
     HPDF_Page_SetFontAndSize(page, font, kTitleFontSize);
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
-    ShowTextAt(page, kTitleX, kTitleY, title);
+    ShowTextAt(page, kTitleX, kTitleY, KoreanText(title));
     HPDF_Page_SetFontAndSize(page, font, kSubtitleFontSize);
     HPDF_Page_SetGrayFill(page, kSubtitleGray);
-    ShowTextAt(page, kTitleX, kSubtitleY, subtitle);
+    ShowTextAt(page, kTitleX, kSubtitleY, KoreanText(subtitle));
     TakeLibraryError();
 }
 

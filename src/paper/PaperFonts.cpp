@@ -1,0 +1,110 @@
+#include "paper/PaperFonts.h"
+
+#include "paper/FontLocator.h"
+#include "paper/PaperStyle.h"
+#include "json/CodePage949.h"
+
+#include <unistd.h>
+
+#include <optional>
+
+namespace quorvane {
+
+namespace {
+
+constexpr EmbeddedFace kTitleFace{"NanumGothic", "Bold", "NanumGothicBold.ttf"};
+constexpr EmbeddedFace kMarkFace{"NanumGothicCoding", "Bold", "NanumGothicCodingBold.ttf"};
+
+// Texts of the embedded fonts are UTF-8, which the library maps to Unicode code points.
+constexpr char kUtf8Encoding[] = "UTF-8";
+
+std::string Describe(const EmbeddedFace& face) {
+    return std::string(face.family) + " " + face.style;
+}
+
+// The font's file, or a problem line.
+std::optional<std::string> Locate(const EmbeddedFace& face, const std::string& fontFolder,
+                                  std::string& problem) {
+    if (!fontFolder.empty()) {
+        const std::string path = fontFolder + "/" + face.fileName;
+        if (access(path.c_str(), R_OK) != 0) {
+            problem = "cannot find the font " + Describe(face) + ": no readable file " + path;
+            return std::nullopt;
+        }
+        return path;
+    }
+    std::optional<std::string> path = FindTrueTypeFont(face.family, face.style);
+    if (!path) {
+        problem = "cannot find the font " + Describe(face) +
+                  " through fontconfig (the Debian package fonts-nanum provides it)";
+    }
+    return path;
+}
+
+// Loads one file with embedding; the library's name for the font, or empty.
+std::string Load(HPDF_Doc document, const std::string& path, LibraryErrorLog& errors) {
+    const char* name = HPDF_LoadTTFontFromFile(document, path.c_str(), HPDF_TRUE);
+    if (errors.TakePending(document) || name == nullptr) {
+        return {};
+    }
+    return name;
+}
+
+} // namespace
+
+const EmbeddedFace& EmbeddedFaceOf(PaperFontRole role) {
+    return role == PaperFontRole::Title ? kTitleFace : kMarkFace;
+}
+
+PaperFontFiles FindPaperFonts(const std::string& fontFolder) {
+    PaperFontFiles files;
+    if (std::optional<std::string> title = Locate(kTitleFace, fontFolder, files.problem)) {
+        files.titleFont = std::move(*title);
+    } else {
+        return files;
+    }
+    if (std::optional<std::string> mark = Locate(kMarkFace, fontFolder, files.problem)) {
+        files.markFont = std::move(*mark);
+    }
+    return files;
+}
+
+bool PaperFonts::Embed(HPDF_Doc document, const PaperFontFiles& files, LibraryErrorLog& errors,
+                       std::string& problem) {
+    HPDF_UseUTFEncodings(document);
+    if (errors.TakePending(document)) {
+        problem = "the PDF library has no UTF-8 encoding";
+        return false;
+    }
+    std::string title = Load(document, files.titleFont, errors);
+    if (title.empty()) {
+        problem = "cannot load the font file " + files.titleFont;
+        return false;
+    }
+    std::string mark = Load(document, files.markFont, errors);
+    if (mark.empty()) {
+        problem = "cannot load the font file " + files.markFont;
+        return false;
+    }
+    titleFontName = std::move(title);
+    markFontName = std::move(mark);
+    embedded = true;
+    return true;
+}
+
+const char* PaperFonts::FontName(PaperFontRole role) const {
+    if (!embedded) {
+        return role == PaperFontRole::Title ? kTitleFont : kMarkFont;
+    }
+    return role == PaperFontRole::Title ? titleFontName.c_str() : markFontName.c_str();
+}
+
+const char* PaperFonts::Encoding() const {
+    return embedded ? kUtf8Encoding : kKoreanEncoding;
+}
+
+std::string PaperFonts::Text(const std::string& cp949) const {
+    return embedded ? EncodeUtf8(DecodeCp949(cp949)) : cp949;
+}
+
+} // namespace quorvane

@@ -1,0 +1,200 @@
+#include "PaperFixture.h"
+#include "PaperTools.h"
+
+#include "paper/FontLocator.h"
+#include "paper/PaperFonts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+using namespace quorvane::testing;
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Sets FONTCONFIG_FILE for the test's life and restores what was there.
+class FontConfigFile {
+public:
+    explicit FontConfigFile(const std::string& path) {
+        if (const char* old = std::getenv(kVariable)) {
+            previous = old;
+        }
+        setenv(kVariable, path.c_str(), 1);
+    }
+    ~FontConfigFile() {
+        if (previous) {
+            setenv(kVariable, previous->c_str(), 1);
+        } else {
+            unsetenv(kVariable);
+        }
+    }
+    FontConfigFile(const FontConfigFile&) = delete;
+    FontConfigFile& operator=(const FontConfigFile&) = delete;
+
+private:
+    static constexpr char kVariable[] = "FONTCONFIG_FILE";
+    std::optional<std::string> previous;
+};
+
+// A fontconfig configuration with no font folders; its cache stays in folder.
+std::string WriteEmptyFontConfig(const PaperTempFolder& folder) {
+    const std::string path = folder.Path("empty-fonts.conf");
+    std::ofstream(path) << "<?xml version=\"1.0\"?>\n<fontconfig>\n  <cachedir>"
+                        << folder.Path("fc-cache") << "</cachedir>\n</fontconfig>\n";
+    return path;
+}
+
+TEST(FontLocatorTest, FindsExactlyTheFamilyAndStyleAskedFor) {
+    struct Row {
+        std::string family;
+        std::string style;
+        std::optional<std::string> fileName; // nullopt: nothing may be found
+    };
+    for (const Row& row : {
+             Row{"NanumGothic", "Bold", "NanumGothicBold.ttf"},
+             Row{"NanumGothic", "Regular", "NanumGothic.ttf"},
+             Row{"NanumGothicCoding", "Bold", "NanumGothicCodingBold.ttf"},
+             Row{"NanumGothic", "Heavy Italic", std::nullopt},
+             Row{"No Such Family Anywhere", "Bold", std::nullopt},
+         }) {
+        SCOPED_TRACE(row.family + " " + row.style);
+        const std::optional<std::string> path = FindTrueTypeFont(row.family, row.style);
+        ASSERT_EQ(path.has_value(), row.fileName.has_value()) << path.value_or("");
+        if (path) {
+            EXPECT_TRUE(EndsWith(*path, "/" + *row.fileName)) << *path;
+            EXPECT_TRUE(std::filesystem::is_regular_file(*path));
+        }
+    }
+}
+
+TEST(FontLocatorTest, EmptyConfigurationHasNoFonts) {
+    PaperTempFolder folder;
+    FontConfigFile config(WriteEmptyFontConfig(folder));
+    EXPECT_EQ(FindTrueTypeFont("NanumGothic", "Bold"), std::nullopt);
+}
+
+TEST(PaperFontsTest, FontsComeFromFontconfigOrFromTheFolderGiven) {
+    const PaperFontFiles installed = FindPaperFonts("");
+    ASSERT_EQ(installed.problem, "");
+    EXPECT_TRUE(EndsWith(installed.titleFont, "/NanumGothicBold.ttf"));
+    EXPECT_TRUE(EndsWith(installed.markFont, "/NanumGothicCodingBold.ttf"));
+
+    PaperTempFolder folder;
+    struct Row {
+        std::string name;
+        bool withTitle;
+        bool withMark;
+        std::string problemNames; // empty: both found in the folder
+    };
+    for (const Row& row :
+         {Row{"both files", true, true, ""}, Row{"no title font", false, true, "NanumGothic Bold"},
+          Row{"no mark font", true, false, "NanumGothicCoding Bold"},
+          Row{"empty folder", false, false, "NanumGothic Bold"}}) {
+        SCOPED_TRACE(row.name);
+        const std::string fontFolder = folder.Path(row.name);
+        std::filesystem::create_directories(fontFolder);
+        if (row.withTitle) {
+            std::filesystem::create_symlink(installed.titleFont,
+                                            fontFolder + "/NanumGothicBold.ttf");
+        }
+        if (row.withMark) {
+            std::filesystem::create_symlink(installed.markFont,
+                                            fontFolder + "/NanumGothicCodingBold.ttf");
+        }
+        const PaperFontFiles files = FindPaperFonts(fontFolder);
+        if (row.problemNames.empty()) {
+            EXPECT_EQ(files.problem, "");
+            EXPECT_EQ(files.titleFont, fontFolder + "/NanumGothicBold.ttf");
+            EXPECT_EQ(files.markFont, fontFolder + "/NanumGothicCodingBold.ttf");
+        } else {
+            EXPECT_NE(files.problem.find("cannot find the font " + row.problemNames + ":"),
+                      std::string::npos)
+                << files.problem;
+            EXPECT_NE(files.problem.find(fontFolder), std::string::npos) << files.problem;
+        }
+    }
+}
+
+TEST(PaperFontsTest, TextsAreConvertedOnlyForEmbeddedFonts) {
+    const std::string title = "\xC3\xCA"
+                              "4 \xA1\xDA\xA1\xD9"; // "초4 ★☆" in CP949
+    const PaperFonts cidFonts;
+    EXPECT_EQ(cidFonts.Text(title), title);
+    EXPECT_STREQ(cidFonts.FontName(PaperFontRole::Title), "Dotum,Bold");
+    EXPECT_STREQ(cidFonts.FontName(PaperFontRole::Mark), "DotumChe,Bold");
+    EXPECT_STREQ(cidFonts.Encoding(), "KSC-EUC-H");
+
+    DocumentHandle document(HPDF_New(nullptr, nullptr));
+    ASSERT_TRUE(document);
+    LibraryErrorLog errors;
+    PaperFonts embedded;
+    std::string problem;
+    ASSERT_TRUE(embedded.Embed(document.get(), FindPaperFonts(""), errors, problem)) << problem;
+    EXPECT_EQ(embedded.Text(title), "\xEC\xB4\x88"
+                                    "4 \xE2\x98\x85\xE2\x98\x86");
+    EXPECT_STREQ(embedded.Encoding(), "UTF-8");
+    EXPECT_NE(std::string(embedded.FontName(PaperFontRole::Title)).find("NanumGothicBold"),
+              std::string::npos);
+    EXPECT_NE(std::string(embedded.FontName(PaperFontRole::Mark)).find("NanumGothicCoding"),
+              std::string::npos);
+}
+
+class EmbeddingRefusedTest : public PaperTest {};
+
+TEST_F(EmbeddingRefusedTest, FontThatCannotBeHadLeavesNoDocument) {
+    const std::string notAFont = folder.Path("not-a-font");
+    std::filesystem::create_directories(notAFont);
+    std::ofstream(notAFont + "/NanumGothicBold.ttf") << "not a TrueType file";
+    std::ofstream(notAFont + "/NanumGothicCodingBold.ttf") << "not a TrueType file";
+    struct Row {
+        std::string name;
+        std::string fontFolder;
+        std::string configFile; // empty: the machine's
+        std::string problemStart;
+    };
+    for (const Row& row : {
+             Row{"missing folder", folder.Path("no-such-folder"), "", "cannot find the font"},
+             Row{"no fonts installed", "", WriteEmptyFontConfig(folder),
+                 "cannot find the font NanumGothic Bold through fontconfig"},
+             Row{"files that are no fonts", notAFont, "", "cannot load the font file"},
+         }) {
+        SCOPED_TRACE(row.name);
+        std::optional<FontConfigFile> config;
+        if (!row.configFile.empty()) {
+            config.emplace(row.configFile);
+        }
+        ExamPaperComposer composer;
+        composer.embedFonts = true;
+        composer.fontFolder = row.fontFolder;
+        EXPECT_FALSE(composer.OpenDocument());
+        EXPECT_FALSE(composer.HasDocument());
+        EXPECT_EQ(composer.OpenProblem().rfind(row.problemStart, 0), 0u) << composer.OpenProblem();
+        // Nothing to save: no file appears.
+        EXPECT_FALSE(composer.SaveDocument(folder.Path("refused.pdf")));
+        EXPECT_FALSE(std::filesystem::exists(folder.Path("refused.pdf")));
+    }
+}
+
+TEST_F(EmbeddingRefusedTest, ProblemIsClearedByALaterOpening) {
+    ExamPaperComposer composer;
+    composer.embedFonts = true;
+    composer.fontFolder = folder.Path("no-such-folder");
+    ASSERT_FALSE(composer.OpenDocument());
+    ASSERT_NE(composer.OpenProblem(), "");
+    composer.fontFolder.clear();
+    EXPECT_TRUE(composer.OpenDocument());
+    EXPECT_EQ(composer.OpenProblem(), "");
+}
+
+} // namespace
+} // namespace quorvane
