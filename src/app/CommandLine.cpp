@@ -63,6 +63,16 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_flag("--share-images", options.shareImages,
                   "embed an image file drawn several times only once");
+    app->add_flag("--embed-fonts", options.embedFonts,
+                  "embed subsets of the Korean fonts NanumGothic Bold\n"
+                  "and NanumGothicCoding Bold, so that the paper looks\n"
+                  "the same where they are not installed");
+    app->add_option("--font-folder", options.fontFolder,
+                    "take the fonts to embed from DIR (NanumGothicBold.ttf,\n"
+                    "NanumGothicCodingBold.ttf) instead of from fontconfig")
+        ->type_name("DIR")
+        ->check(NonEmpty("a folder"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     if (kind == ProgramKind::Build) {
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"

@@ -1,6 +1,9 @@
 #include "app/PaperRun.h"
 
 #include "fs/Folders.h"
+#include "paper/PaperFonts.h"
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -50,6 +53,18 @@ std::string_view PaperFileName(PaperKind kind) {
 // Interim: the teacher paper through the fixed run, until the other papers are built.
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
+    // Every paper but the teacher paper embeds its fonts; one that cannot be found refuses
+    // the whole run before anything is read or written.
+    const bool anyEmbeds = request.embedFonts ||
+                           std::any_of(request.papers.begin(), request.papers.end(),
+                                       [](PaperKind kind) { return kind != PaperKind::Teacher; });
+    if (anyEmbeds) {
+        const PaperFontFiles fonts = FindPaperFonts(request.fontFolder);
+        if (!fonts.problem.empty()) {
+            result.refusal = fonts.problem;
+            return result;
+        }
+    }
     if (!request.programFolder.empty()) {
         SetProgramAppFolderOverride(request.programFolder);
     }
@@ -66,8 +81,11 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         }
         ExamPaperComposer composer;
         composer.shareImages = request.shareImages;
+        composer.embedFonts = request.embedFonts;
+        composer.fontFolder = request.fontFolder;
         if (!composer.OpenDocument()) {
-            result.refusal = "PDF Library call fail!";
+            result.refusal = composer.OpenProblem().empty() ? std::string("PDF Library call fail!")
+                                                            : composer.OpenProblem();
             return result;
         }
         ExamList examList;

@@ -2,6 +2,7 @@
 
 #include "paper/FontLocator.h"
 #include "paper/PaperStyle.h"
+#include "paper/TrueTypeCheck.h"
 #include "json/CodePage949.h"
 
 #include <unistd.h>
@@ -41,12 +42,20 @@ std::optional<std::string> Locate(const EmbeddedFace& face, const std::string& f
     return path;
 }
 
-// Loads one file with embedding; the library's name for the font, or empty.
-std::string Load(HPDF_Doc document, const std::string& path, LibraryErrorLog& errors) {
+// Loads one file with embedding; the library's name for the font, or empty with problem set.
+std::string Load(HPDF_Doc document, const std::string& path, LibraryErrorLog& errors,
+                 std::string& problem) {
+    std::string why;
+    if (!CheckTrueTypeFile(path, why)) {
+        problem = "cannot load the font file " + path + ": " + why;
+        return {};
+    }
+    problem = "cannot load the font file " + path;
     const char* name = HPDF_LoadTTFontFromFile(document, path.c_str(), HPDF_TRUE);
     if (errors.TakePending(document) || name == nullptr) {
         return {};
     }
+    problem.clear();
     return name;
 }
 
@@ -76,14 +85,12 @@ bool PaperFonts::Embed(HPDF_Doc document, const PaperFontFiles& files, LibraryEr
         problem = "the PDF library has no UTF-8 encoding";
         return false;
     }
-    std::string title = Load(document, files.titleFont, errors);
+    std::string title = Load(document, files.titleFont, errors, problem);
     if (title.empty()) {
-        problem = "cannot load the font file " + files.titleFont;
         return false;
     }
-    std::string mark = Load(document, files.markFont, errors);
+    std::string mark = Load(document, files.markFont, errors, problem);
     if (mark.empty()) {
-        problem = "cannot load the font file " + files.markFont;
         return false;
     }
     titleFontName = std::move(title);

@@ -3,12 +3,14 @@
 
 #include "paper/FontLocator.h"
 #include "paper/PaperFonts.h"
+#include "paper/TrueTypeCheck.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -149,6 +151,45 @@ TEST(PaperFontsTest, TextsAreConvertedOnlyForEmbeddedFonts) {
               std::string::npos);
 }
 
+TEST(TrueTypeCheckTest, OnlyFilesTheLibraryCanParseAreTaken) {
+    PaperTempFolder folder;
+    const std::string font = "/usr/share/fonts/truetype/nanum/NanumGothicCodingBold.ttf";
+    std::ifstream in(font, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4096u);
+    // A directory of one entry: the offset table, then "cmap" at offset 0 of length 4.
+    const std::string oneTable = std::string("\x00\x01\x00\x00\x00\x01", 6) + std::string(6, '\0') +
+                                 "cmap" + std::string(4, '\0') +
+                                 std::string("\x00\x00\x00\x00\x00\x00\x00\x04", 8);
+    struct Row {
+        std::string name;
+        std::string content;
+        std::string why; // empty: taken
+    };
+    for (const Row& row : {
+             Row{"the installed font", bytes, ""},
+             Row{"empty file", "", "too short for a TrueType font"},
+             Row{"text", "not a font, but long enough", "not a TrueType font"},
+             Row{"collection", "ttcf" + bytes.substr(4), "not a TrueType font"},
+             Row{"CFF outlines", "OTTO" + bytes.substr(4), "not a TrueType font"},
+             Row{"directory cut short", bytes.substr(0, 40), "table directory runs past"},
+             Row{"tables cut off", bytes.substr(0, 4096), "runs past the end of the file"},
+             Row{"tables missing", oneTable, "it has no table glyf"},
+         }) {
+        SCOPED_TRACE(row.name);
+        const std::string path = folder.Path("font.ttf");
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << row.content;
+        std::string why;
+        EXPECT_EQ(CheckTrueTypeFile(path, why), row.why.empty());
+        if (!row.why.empty()) {
+            EXPECT_NE(why.find(row.why), std::string::npos) << why;
+        }
+    }
+    std::string why;
+    EXPECT_FALSE(CheckTrueTypeFile(folder.Path("missing.ttf"), why));
+    EXPECT_EQ(why, "cannot read it");
+}
+
 class EmbeddingRefusedTest : public PaperTest {};
 
 TEST_F(EmbeddingRefusedTest, FontThatCannotBeHadLeavesNoDocument) {
@@ -166,7 +207,8 @@ TEST_F(EmbeddingRefusedTest, FontThatCannotBeHadLeavesNoDocument) {
              Row{"missing folder", folder.Path("no-such-folder"), "", "cannot find the font"},
              Row{"no fonts installed", "", WriteEmptyFontConfig(folder),
                  "cannot find the font NanumGothic Bold through fontconfig"},
-             Row{"files that are no fonts", notAFont, "", "cannot load the font file"},
+             Row{"files that are no fonts", notAFont, "",
+                 "cannot load the font file " + notAFont + "/NanumGothicBold.ttf: not a TrueType"},
          }) {
         SCOPED_TRACE(row.name);
         std::optional<FontConfigFile> config;
