@@ -148,7 +148,10 @@ HPDF_Font ExamPaperComposer::GetFont(const char* name, const char* encoding) {
 }
 
 HPDF_Font ExamPaperComposer::KoreanFont(PaperFontRole role) {
-    return GetFont(fonts.FontName(role), fonts.Encoding());
+    HPDF_Font font = GetFont(fonts.FontName(role), fonts.Encoding());
+    fonts.FinishFont(role, font);
+    TakeLibraryError();
+    return font;
 }
 
 std::string ExamPaperComposer::KoreanText(const std::string& cp949) const {

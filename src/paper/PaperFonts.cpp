@@ -3,6 +3,7 @@
 #include "paper/FontLocator.h"
 #include "paper/PaperStyle.h"
 #include "paper/TrueTypeCheck.h"
+#include "paper/UnicodeMap.h"
 #include "json/CodePage949.h"
 
 #include <unistd.h>
@@ -97,6 +98,13 @@ bool PaperFonts::Embed(HPDF_Doc document, const PaperFontFiles& files, LibraryEr
     markFontName = std::move(mark);
     embedded = true;
     return true;
+}
+
+void PaperFonts::FinishFont(PaperFontRole role, HPDF_Font font) {
+    bool& finished = role == PaperFontRole::Title ? titleFinished : markFinished;
+    if (embedded && !finished && font != nullptr) {
+        finished = RewriteUnicodeMap(font);
+    }
 }
 
 const char* PaperFonts::FontName(PaperFontRole role) const {

@@ -49,6 +49,9 @@ public:
                std::string& problem);
 
     bool Embedded() const { return embedded; }
+    // To be called with each font got for a role: gives an embedded font, once, the
+    // ToUnicode map that libHaru 2.3.0 gets wrong (UnicodeMap.h). Nothing for the CID fonts.
+    void FinishFont(PaperFontRole role, HPDF_Font font);
     // The name and encoding to ask HPDF_GetFont for.
     const char* FontName(PaperFontRole role) const;
     const char* Encoding() const;
@@ -60,6 +63,8 @@ private:
     bool embedded = false;
     std::string titleFontName;
     std::string markFontName;
+    bool titleFinished = false;
+    bool markFinished = false;
 };
 
 } // namespace quorvane

@@ -169,8 +169,11 @@ TEST_F(EmbeddedPaperTest, ReadersFindEmbeddedSearchableFonts) {
     }
     EXPECT_EQ(korean, 2);
 
-    const CommandOutput text = RunCommand("pdftotext -enc UTF-8 '" + path + "' - 2>/dev/null");
+    // Standard error too: poppler warns of a ToUnicode map it cannot read.
+    const CommandOutput text = RunCommand("pdftotext -enc UTF-8 '" + path + "' - 2>&1");
     ASSERT_EQ(text.status, 0);
+    EXPECT_FALSE(Contains(text.out, "Syntax Warning")) << text.out;
+    EXPECT_FALSE(Contains(text.out, "Syntax Error")) << text.out;
     for (const std::string& expected :
          {EncodeUtf8(DecodeCp949(kTitle)), std::string(kSubtitle), std::string("01"),
           std::string("02"), std::string("03"), std::string("\xE2\x98\x85"),

@@ -4,15 +4,19 @@
 #include "paper/FontLocator.h"
 #include "paper/PaperFonts.h"
 #include "paper/TrueTypeCheck.h"
+#include "paper/UnicodeMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -188,6 +192,35 @@ TEST(TrueTypeCheckTest, OnlyFilesTheLibraryCanParseAreTaken) {
     std::string why;
     EXPECT_FALSE(CheckTrueTypeFile(folder.Path("missing.ttf"), why));
     EXPECT_EQ(why, "cannot read it");
+}
+
+TEST(UnicodeMapTest, EveryCodeOutsideTheSurrogatesMapsToItself) {
+    const std::string map = IdentityUnicodeMap();
+    std::istringstream lines(map);
+    std::vector<std::string> ranges;
+    std::vector<int> blockSizes;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.ends_with(" beginbfrange")) {
+            blockSizes.push_back(std::stoi(line));
+        } else if (line.size() == 20 && line[0] == '<') {
+            ranges.push_back(line);
+        }
+    }
+    EXPECT_EQ(blockSizes, (std::vector<int>{100, 100, 48}));
+    ASSERT_EQ(ranges.size(), 256u - 8u);
+    EXPECT_EQ(ranges.front(), "<0000> <00FF> <0000>");
+    EXPECT_EQ(ranges.back(), "<FF00> <FFFF> <FF00>");
+    for (const std::string high : {"AC", "D7", "E0", "26"}) { // Hangul, its end, private, stars
+        EXPECT_NE(std::find(ranges.begin(), ranges.end(),
+                            "<" + high + "00> <" + high + "FF> <" + high + "00>"),
+                  ranges.end())
+            << high;
+    }
+    EXPECT_EQ(map.find("<D8"), std::string::npos);
+    EXPECT_EQ(map.find("<DF"), std::string::npos);
+    EXPECT_EQ(map.find("cidrange"), std::string::npos);
+    EXPECT_NE(map.find("1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange"),
+              std::string::npos);
 }
 
 class EmbeddingRefusedTest : public PaperTest {};
