@@ -147,14 +147,14 @@ HPDF_Font ExamPaperComposer::GetFont(const char* name, const char* encoding) {
     return TakeLibraryError() ? nullptr : font;
 }
 
-HPDF_Font ExamPaperComposer::KoreanFont(PaperFontRole role) {
-    HPDF_Font font = GetFont(fonts.FontName(role), fonts.Encoding());
-    fonts.FinishFont(role, font);
+HPDF_Font ExamPaperComposer::PaperFont(PaperFontRole role) {
+    HPDF_Font font = GetFont(fonts.FontName(role), fonts.Encoding(role));
+    fonts.FinishFont(font);
     TakeLibraryError();
     return font;
 }
 
-std::string ExamPaperComposer::KoreanText(const std::string& cp949) const {
+std::string ExamPaperComposer::PaperText(const std::string& cp949) const {
     return fonts.Text(cp949);
 }
 

@@ -81,9 +81,9 @@ public:
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;
     ImageLoader imageLoader = ImageLoader::PassThrough;
-    // Ours: Korean texts in embedded TrueType subsets (PaperFonts.h) instead of the CID fonts
-    // the reader must have. fontFolder: where their files are; empty: through fontconfig.
-    // Read by OpenDocument.
+    // Ours: every text in embedded TrueType subsets (PaperFonts.h) instead of the CID fonts and
+    // Helvetica that the reader must have. fontFolder: where their files are; empty: through
+    // fontconfig. Read by OpenDocument.
     bool embedFonts = false;
     std::string fontFolder;
 
@@ -91,10 +91,10 @@ private:
     // True when the library reported an error since the last look; clears its error state.
     bool TakeLibraryError();
     HPDF_Font GetFont(const char* name, const char* encoding);
-    // The font of a Korean text and the text in that font's encoding: every Korean text of
-    // the paper goes through these two.
-    HPDF_Font KoreanFont(PaperFontRole role);
-    std::string KoreanText(const std::string& cp949) const;
+    // The font of a text and the text in that font's encoding: every text of the paper goes
+    // through these two.
+    HPDF_Font PaperFont(PaperFontRole role);
+    std::string PaperText(const std::string& cp949) const;
 
     void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
                           float height);

@@ -39,10 +39,10 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
 
     char number[32];
     std::snprintf(number, sizeof number, kPageNumberFormat, static_cast<unsigned>(pageCount));
-    if (HPDF_Font font = GetFont(kPageNumberFont, nullptr)) {
+    if (HPDF_Font font = PaperFont(PaperFontRole::PageNumber)) {
         HPDF_Page_SetFontAndSize(page, font, kPageNumberFontSize);
         HPDF_Page_SetGrayFill(page, kPageNumberGray);
-        ShowTextAt(page, kPageNumberX, kPageNumberY, number);
+        ShowTextAt(page, kPageNumberX, kPageNumberY, PaperText(number));
         TakeLibraryError();
     }
     return page;
@@ -54,16 +54,16 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
         return;
     }
     HPDF_Page page = pages.front();
-    HPDF_Font font = KoreanFont(PaperFontRole::Title);
+    HPDF_Font font = PaperFont(PaperFontRole::Title);
     if (font == nullptr) {
         return;
     }
     HPDF_Page_SetFontAndSize(page, font, kTitleFontSize);
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
-    ShowTextAt(page, kTitleX, kTitleY, KoreanText(title));
+    ShowTextAt(page, kTitleX, kTitleY, PaperText(title));
     HPDF_Page_SetFontAndSize(page, font, kSubtitleFontSize);
     HPDF_Page_SetGrayFill(page, kSubtitleGray);
-    ShowTextAt(page, kTitleX, kSubtitleY, KoreanText(subtitle));
+    ShowTextAt(page, kTitleX, kSubtitleY, PaperText(subtitle));
     TakeLibraryError();
 }
 

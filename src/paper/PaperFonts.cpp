@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace quorvane {
@@ -63,7 +64,7 @@ std::string Load(HPDF_Doc document, const std::string& path, LibraryErrorLog& er
 } // namespace
 
 const EmbeddedFace& EmbeddedFaceOf(PaperFontRole role) {
-    return role == PaperFontRole::Title ? kTitleFace : kMarkFace;
+    return role == PaperFontRole::Mark ? kMarkFace : kTitleFace;
 }
 
 PaperFontFiles FindPaperFonts(const std::string& fontFolder) {
@@ -100,22 +101,36 @@ bool PaperFonts::Embed(HPDF_Doc document, const PaperFontFiles& files, LibraryEr
     return true;
 }
 
-void PaperFonts::FinishFont(PaperFontRole role, HPDF_Font font) {
-    bool& finished = role == PaperFontRole::Title ? titleFinished : markFinished;
-    if (embedded && !finished && font != nullptr) {
-        finished = RewriteUnicodeMap(font);
+void PaperFonts::FinishFont(HPDF_Font font) {
+    if (!embedded || font == nullptr ||
+        std::find(finishedFonts.begin(), finishedFonts.end(), font) != finishedFonts.end()) {
+        return;
+    }
+    if (RewriteUnicodeMap(font)) {
+        finishedFonts.push_back(font);
     }
 }
 
 const char* PaperFonts::FontName(PaperFontRole role) const {
-    if (!embedded) {
-        return role == PaperFontRole::Title ? kTitleFont : kMarkFont;
+    if (embedded) {
+        return role == PaperFontRole::Mark ? markFontName.c_str() : titleFontName.c_str();
     }
-    return role == PaperFontRole::Title ? titleFontName.c_str() : markFontName.c_str();
+    switch (role) {
+    case PaperFontRole::Title:
+        return kTitleFont;
+    case PaperFontRole::Mark:
+        return kMarkFont;
+    case PaperFontRole::PageNumber:
+        break;
+    }
+    return kPageNumberFont;
 }
 
-const char* PaperFonts::Encoding() const {
-    return embedded ? kUtf8Encoding : kKoreanEncoding;
+const char* PaperFonts::Encoding(PaperFontRole role) const {
+    if (embedded) {
+        return kUtf8Encoding;
+    }
+    return role == PaperFontRole::PageNumber ? nullptr : kKoreanEncoding;
 }
 
 std::string PaperFonts::Text(const std::string& cp949) const {

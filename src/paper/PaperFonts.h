@@ -1,20 +1,22 @@
 #pragma once
 
-// The Korean fonts of a paper: the library's CID fonts, which the reader must have, or
-// subsets of TrueType fonts embedded in the file, which every reader can draw.
+// The fonts of a paper's texts: the library's CID fonts and Helvetica, which the reader must
+// have, or subsets of TrueType fonts embedded in the file, which every reader can draw.
 
 #include "paper/LibraryErrors.h"
 
 #include <hpdf.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
-// Which Korean font a text is drawn in.
+// Which font a text is drawn in.
 enum class PaperFontRole {
-    Title, // title block
-    Mark,  // question numbers and difficulty stars
+    Title,      // title block
+    Mark,       // question numbers and difficulty stars
+    PageNumber, // below the bottom rule
 };
 
 // A TrueType font embedded in place of one of the library's CID fonts.
@@ -24,7 +26,8 @@ struct EmbeddedFace {
     const char* fileName; // its file in a font folder given by the user
 };
 
-// NanumGothic Bold for the title, NanumGothicCoding Bold (which holds the stars) for marks.
+// NanumGothic Bold for the title and the page numbers (a reader without fonts cannot draw
+// Helvetica either), NanumGothicCoding Bold (which holds the stars) for marks.
 const EmbeddedFace& EmbeddedFaceOf(PaperFontRole role);
 
 // The files of both embedded fonts, or why one cannot be had.
@@ -49,22 +52,22 @@ public:
                std::string& problem);
 
     bool Embedded() const { return embedded; }
-    // To be called with each font got for a role: gives an embedded font, once, the
-    // ToUnicode map that libHaru 2.3.0 gets wrong (UnicodeMap.h). Nothing for the CID fonts.
-    void FinishFont(PaperFontRole role, HPDF_Font font);
-    // The name and encoding to ask HPDF_GetFont for.
+    // To be called with each font got: gives an embedded font, once, the ToUnicode map that
+    // libHaru 2.3.0 gets wrong (UnicodeMap.h). Nothing for the library's own fonts.
+    void FinishFont(HPDF_Font font);
+    // The name and encoding to ask HPDF_GetFont for; Helvetica's encoding is nullptr, the
+    // library's default.
     const char* FontName(PaperFontRole role) const;
-    const char* Encoding() const;
-    // A CP949 text as the font's encoding takes it: unchanged for the CID fonts, UTF-8 for
-    // the embedded ones (a byte CP949 cannot decode becomes U+FFFD).
+    const char* Encoding(PaperFontRole role) const;
+    // A CP949 text as the font's encoding takes it: unchanged for the library's own fonts,
+    // UTF-8 for the embedded ones (a byte CP949 cannot decode becomes U+FFFD).
     std::string Text(const std::string& cp949) const;
 
 private:
     bool embedded = false;
     std::string titleFontName;
     std::string markFontName;
-    bool titleFinished = false;
-    bool markFinished = false;
+    std::vector<HPDF_Font> finishedFonts;
 };
 
 } // namespace quorvane

@@ -106,14 +106,14 @@ void ExamPaperComposer::DrawMarkText(const CExamInfo& question, const SectionPla
     if (placement.page == nullptr) {
         return;
     }
-    HPDF_Font font = KoreanFont(PaperFontRole::Mark);
+    HPDF_Font font = PaperFont(PaperFontRole::Mark);
     if (font == nullptr) {
         return;
     }
     HPDF_Page_SetFontAndSize(placement.page, font, size);
     HPDF_Page_SetRGBFill(placement.page, kMarkColour.red, kMarkColour.green, kMarkColour.blue);
     ShowTextAt(placement.page, MarkX(placement), Below(QuestionImageTop(question, placement), drop),
-               KoreanText(text));
+               PaperText(text));
     TakeLibraryError();
 }
 

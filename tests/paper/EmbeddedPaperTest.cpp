@@ -118,15 +118,10 @@ TEST_F(EmbeddedPaperTest, TextsKeepTheirPositionsSizesAndColours) {
                 EXPECT_NEAR(after[t].fill[c], before[t].fill[c], kTolerance);
             }
             // Only the font changes, and with it the text's encoding.
-            if (before[t].font == "Helvetica") {
-                EXPECT_EQ(after[t].font, "Helvetica");
-                EXPECT_EQ(after[t].bytes, before[t].bytes);
-            } else {
-                const std::string expected =
-                    before[t].font == "Dotum,Bold" ? "+NanumGothicBold" : "+NanumGothicCoding";
-                EXPECT_TRUE(Contains(after[t].font, expected)) << after[t].font;
-                EXPECT_EQ(after[t].bytes, Utf16Be(before[t].bytes));
-            }
+            const std::string expected =
+                before[t].font == "DotumChe,Bold" ? "+NanumGothicCoding" : "+NanumGothicBold";
+            EXPECT_TRUE(Contains(after[t].font, expected)) << after[t].font;
+            EXPECT_EQ(after[t].bytes, Utf16Be(before[t].bytes));
         }
     }
     // Title, subtitle, page number, and a number with its stars per question on page 1.
@@ -145,16 +140,13 @@ TEST_F(EmbeddedPaperTest, ReadersFindEmbeddedSearchableFonts) {
     ASSERT_EQ(fonts.status, 0);
     std::istringstream lines(fonts.out);
     std::string line;
-    int korean = 0;
+    int embedded = 0;
     while (std::getline(lines, line)) {
         if (line.rfind("name", 0) == 0 || line.rfind("----", 0) == 0) {
             continue;
         }
         SCOPED_TRACE(line);
-        if (line.rfind("Helvetica ", 0) == 0) {
-            continue; // a standard font, kept as it is
-        }
-        ++korean;
+        ++embedded;
         EXPECT_TRUE(Contains(line, "CID TrueType"));
         std::istringstream fields(line);
         std::vector<std::string> words;
@@ -167,66 +159,85 @@ TEST_F(EmbeddedPaperTest, ReadersFindEmbeddedSearchableFonts) {
                       words[words.size() - 3],
                   "yes yes yes");
     }
-    EXPECT_EQ(korean, 2);
+    EXPECT_EQ(embedded, 2); // the page numbers share the title's font
 
     // Standard error too: poppler warns of a ToUnicode map it cannot read.
     const CommandOutput text = RunCommand("pdftotext -enc UTF-8 '" + path + "' - 2>&1");
     ASSERT_EQ(text.status, 0);
     EXPECT_FALSE(Contains(text.out, "Syntax Warning")) << text.out;
     EXPECT_FALSE(Contains(text.out, "Syntax Error")) << text.out;
+    // pdftotext reads the page number's narrow spaces as none, with Helvetica as well.
     for (const std::string& expected :
-         {EncodeUtf8(DecodeCp949(kTitle)), std::string(kSubtitle), std::string("01"),
-          std::string("02"), std::string("03"), std::string("\xE2\x98\x85"),
+         {EncodeUtf8(DecodeCp949(kTitle)), std::string(kSubtitle), std::string("-1-"),
+          std::string("-2-"), std::string("01"), std::string("02"), std::string("03"),
+          std::string("\xE2\x98\x85"),
           std::string("\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85")}) {
         EXPECT_TRUE(Contains(text.out, expected)) << expected << " in\n" << text.out;
     }
 }
 
-TEST_F(EmbeddedPaperTest, TitleIsDrawnWhereNoFontIsInstalled) {
+// Regions of page 1 at kRenderDpi (one pixel a point, rows from the top of the 841-point
+// page), each with the least size of the ink a text leaves in it.
+struct TextRegion {
+    std::string name;
+    std::uint32_t left, top, right, bottom;
+    std::uint32_t minWidth, minHeight;
+};
+
+const TextRegion kTextRegions[] = {
+    // From the left margin to the middle, from well above the 30-point title at baseline
+    // 761.698 to its descent, above the subtitle.
+    {"title", 40, 841 - 761 - 40, 300, 841 - 761 + 8, 40, 15},
+    // Around the 9-point "- 1 -" at (524.129, 51.842), below the bottom rule at 65.182.
+    {"page number", 515, 841 - 65 + 3, 575, 841 - 51 + 6, 10, 4},
+};
+
+TEST_F(EmbeddedPaperTest, TextsAreDrawnWhereNoFontIsInstalled) {
     const std::string cid = Write("cid.pdf", false);
     const std::string embedded = Write("embedded.pdf", true);
     const std::string noFonts = EmptyFontConfig();
-    // The title's region at 72 dpi, one pixel a point: from the page's left margin to the
-    // middle, from well above the title's top to its descent, above the subtitle.
-    constexpr std::uint32_t kLeft = 40, kRight = 300;
-    constexpr std::uint32_t kTop = 841 - 761 - 40, kBottom = 841 - 761 + 8;
+    const std::string poppler = "pdftoppm -png -gray -r {dpi} -f 1 -l 1 -singlefile {pdf} "
+                                "$(dirname {png})/$(basename {png} .png)";
 
     struct Renderer {
         std::string name;
         std::string command;
     };
     for (const Renderer& renderer : {
-             Renderer{"poppler", "pdftoppm -png -gray -r {dpi} -f 1 -l 1 -singlefile {pdf} "
-                                 "$(dirname {png})/$(basename {png} .png)"},
+             Renderer{"poppler", poppler},
              Renderer{"mupdf", "mutool draw -q -r {dpi} -c gray -o {png} {pdf} 1"},
              Renderer{"ghostscript", "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pnggray -r{dpi} "
                                      "-dFirstPage=1 -dLastPage=1 -o {png} {pdf}"},
          }) {
-        SCOPED_TRACE(renderer.name);
         const std::optional<GrayImage> installed = Render(renderer.command, embedded, "");
         const std::optional<GrayImage> bare = Render(renderer.command, embedded, noFonts);
-        ASSERT_TRUE(installed.has_value());
-        ASSERT_TRUE(bare.has_value());
-        const InkBox withFonts = FindInk(*installed, kLeft, kTop, kRight, kBottom);
-        const InkBox withoutFonts = FindInk(*bare, kLeft, kTop, kRight, kBottom);
-        // A 30-point title of several characters leaves a box of real size.
-        EXPECT_GT(withFonts.right - withFonts.left, 40u);
-        EXPECT_GT(withFonts.bottom - withFonts.top, 15u);
-        EXPECT_EQ(withoutFonts.left, withFonts.left);
-        EXPECT_EQ(withoutFonts.right, withFonts.right);
-        EXPECT_EQ(withoutFonts.top, withFonts.top);
-        EXPECT_EQ(withoutFonts.bottom, withFonts.bottom);
-        EXPECT_EQ(withoutFonts.count, withFonts.count);
+        ASSERT_TRUE(installed.has_value()) << renderer.name;
+        ASSERT_TRUE(bare.has_value()) << renderer.name;
+        for (const TextRegion& region : kTextRegions) {
+            SCOPED_TRACE(renderer.name + ", " + region.name);
+            const InkBox withFonts =
+                FindInk(*installed, region.left, region.top, region.right, region.bottom);
+            const InkBox withoutFonts =
+                FindInk(*bare, region.left, region.top, region.right, region.bottom);
+            EXPECT_GT(withFonts.right - withFonts.left, region.minWidth);
+            EXPECT_GT(withFonts.bottom - withFonts.top, region.minHeight);
+            EXPECT_EQ(withoutFonts.left, withFonts.left);
+            EXPECT_EQ(withoutFonts.right, withFonts.right);
+            EXPECT_EQ(withoutFonts.top, withFonts.top);
+            EXPECT_EQ(withoutFonts.bottom, withFonts.bottom);
+            EXPECT_EQ(withoutFonts.count, withFonts.count);
+        }
     }
 
-    // The paper with the CID fonts, which this test exists for: poppler with no fonts draws
-    // nothing of its title.
-    const std::optional<GrayImage> cidBare =
-        Render("pdftoppm -png -gray -r {dpi} -f 1 -l 1 -singlefile {pdf} "
-               "$(dirname {png})/$(basename {png} .png)",
-               cid, noFonts);
+    // The paper with the CID fonts and Helvetica, which this test exists for: poppler with no
+    // fonts draws nothing of its title or page number.
+    const std::optional<GrayImage> cidBare = Render(poppler, cid, noFonts);
     ASSERT_TRUE(cidBare.has_value());
-    EXPECT_EQ(FindInk(*cidBare, kLeft, kTop, kRight, kBottom).count, 0u);
+    for (const TextRegion& region : kTextRegions) {
+        SCOPED_TRACE(region.name);
+        EXPECT_EQ(FindInk(*cidBare, region.left, region.top, region.right, region.bottom).count,
+                  0u);
+    }
 }
 
 } // namespace

@@ -138,7 +138,10 @@ TEST(PaperFontsTest, TextsAreConvertedOnlyForEmbeddedFonts) {
     EXPECT_EQ(cidFonts.Text(title), title);
     EXPECT_STREQ(cidFonts.FontName(PaperFontRole::Title), "Dotum,Bold");
     EXPECT_STREQ(cidFonts.FontName(PaperFontRole::Mark), "DotumChe,Bold");
-    EXPECT_STREQ(cidFonts.Encoding(), "KSC-EUC-H");
+    EXPECT_STREQ(cidFonts.FontName(PaperFontRole::PageNumber), "Helvetica");
+    EXPECT_STREQ(cidFonts.Encoding(PaperFontRole::Title), "KSC-EUC-H");
+    EXPECT_STREQ(cidFonts.Encoding(PaperFontRole::Mark), "KSC-EUC-H");
+    EXPECT_EQ(cidFonts.Encoding(PaperFontRole::PageNumber), nullptr);
 
     DocumentHandle document(HPDF_New(nullptr, nullptr));
     ASSERT_TRUE(document);
@@ -148,7 +151,12 @@ TEST(PaperFontsTest, TextsAreConvertedOnlyForEmbeddedFonts) {
     ASSERT_TRUE(embedded.Embed(document.get(), FindPaperFonts(""), errors, problem)) << problem;
     EXPECT_EQ(embedded.Text(title), "\xEC\xB4\x88"
                                     "4 \xE2\x98\x85\xE2\x98\x86");
-    EXPECT_STREQ(embedded.Encoding(), "UTF-8");
+    for (const PaperFontRole role :
+         {PaperFontRole::Title, PaperFontRole::Mark, PaperFontRole::PageNumber}) {
+        EXPECT_STREQ(embedded.Encoding(role), "UTF-8");
+    }
+    EXPECT_STREQ(embedded.FontName(PaperFontRole::PageNumber),
+                 embedded.FontName(PaperFontRole::Title));
     EXPECT_NE(std::string(embedded.FontName(PaperFontRole::Title)).find("NanumGothicBold"),
               std::string::npos);
     EXPECT_NE(std::string(embedded.FontName(PaperFontRole::Mark)).find("NanumGothicCoding"),
