@@ -25,21 +25,29 @@ std::string Describe(const EmbeddedFace& face) {
     return std::string(face.family) + " " + face.style;
 }
 
+std::string LoadProblem(const std::string& path, const std::string& why) {
+    return "cannot load the font file " + path + ": " + why;
+}
+
 // The font's file, or a problem line.
 std::optional<std::string> Locate(const EmbeddedFace& face, const std::string& fontFolder,
                                   std::string& problem) {
+    std::optional<std::string> path;
     if (!fontFolder.empty()) {
-        const std::string path = fontFolder + "/" + face.fileName;
-        if (access(path.c_str(), R_OK) != 0) {
-            problem = "cannot find the font " + Describe(face) + ": no readable file " + path;
+        path = fontFolder + "/" + face.fileName;
+        if (access(path->c_str(), R_OK) != 0) {
+            problem = "cannot find the font " + Describe(face) + ": no readable file " + *path;
             return std::nullopt;
         }
-        return path;
-    }
-    std::optional<std::string> path = FindTrueTypeFont(face.family, face.style);
-    if (!path) {
+    } else if (!(path = FindTrueTypeFont(face.family, face.style))) {
         problem = "cannot find the font " + Describe(face) +
                   " through fontconfig (the Debian package fonts-nanum provides it)";
+        return std::nullopt;
+    }
+    std::string why;
+    if (!CheckTrueTypeFile(*path, why)) {
+        problem = LoadProblem(*path, why);
+        return std::nullopt;
     }
     return path;
 }
@@ -49,7 +57,7 @@ std::string Load(HPDF_Doc document, const std::string& path, LibraryErrorLog& er
                  std::string& problem) {
     std::string why;
     if (!CheckTrueTypeFile(path, why)) {
-        problem = "cannot load the font file " + path + ": " + why;
+        problem = LoadProblem(path, why);
         return {};
     }
     problem = "cannot load the font file " + path;

@@ -39,7 +39,7 @@ struct PaperFontFiles {
 
 // Finds both fonts: with a fontFolder, the files of EmbeddedFace::fileName in it (a missing
 // or unreadable file is a problem, nothing else is searched); without one, through fontconfig
-// by family and style.
+// by family and style. A file found must pass CheckTrueTypeFile.
 PaperFontFiles FindPaperFonts(const std::string& fontFolder);
 
 // The fonts one document draws its Korean texts in, and the encoding of those texts.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 namespace quorvane {
 namespace {
 
@@ -50,6 +52,28 @@ TEST_F(PaperRunFontsTest, MissingFontRefusesTheRun) {
             << result.refusal;
         EXPECT_TRUE(result.papers.empty());
         EXPECT_FALSE(fs::exists(temp.path / "user"));
+    }
+}
+
+TEST_F(PaperRunFontsTest, PapersToHandOutEmbedTheTeacherPaperOnlyWhenAsked) {
+    for (const bool embedFonts : {false, true}) {
+        SCOPED_TRACE(embedFonts ? "with embedFonts" : "without embedFonts");
+        PaperRequest request = Request();
+        request.papers = {std::begin(kAllPaperKinds), std::end(kAllPaperKinds)};
+        request.embedFonts = embedFonts;
+        const PaperRunResult result = BuildPapers(request);
+        EXPECT_EQ(result.refusal, "");
+        ASSERT_EQ(result.papers.size(), 4u);
+        for (const PaperResult& paper : result.papers) {
+            SCOPED_TRACE(std::string(PaperKindName(paper.kind)));
+            ASSERT_TRUE(paper.written);
+            const std::string pdf = ReadFile(paper.outputPath);
+            const bool embedded = embedFonts || paper.kind != PaperKind::Teacher;
+            EXPECT_EQ(pdf.find("/FontFile2") != std::string::npos, embedded);
+            EXPECT_EQ(pdf.find("+NanumGothicBold") != std::string::npos, embedded);
+            EXPECT_EQ(pdf.find("/Dotum,Bold") != std::string::npos, !embedded);
+            EXPECT_EQ(pdf.find("/Helvetica") != std::string::npos, !embedded);
+        }
     }
 }
 
