@@ -85,6 +85,16 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_flag("--share-images", options.shareImages,
                   "embed an image file drawn several times only once");
+    app->add_flag("--embed-fonts", options.embedFonts,
+                  "embed subsets of the Korean fonts NanumGothic Bold\n"
+                  "and NanumGothicCoding Bold, so that the paper looks\n"
+                  "the same where they are not installed");
+    app->add_option("--font-folder", options.fontFolder,
+                    "take the fonts to embed from DIR (NanumGothicBold.ttf,\n"
+                    "NanumGothicCodingBold.ttf) instead of from fontconfig")
+        ->type_name("DIR")
+        ->check(NonEmpty("a folder"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option_function<std::vector<std::string>>(
            "--paper",
            [&options](const std::vector<std::string>& names) {
@@ -221,6 +231,8 @@ PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     request.programFolder = options.programFolder.value_or(std::string());
     request.userFolder = options.userFolder.value_or(std::string());
     request.shareImages = options.shareImages;
+    request.embedFonts = options.embedFonts;
+    request.fontFolder = options.fontFolder.value_or(std::string());
     return request;
 }
 

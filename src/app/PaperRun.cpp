@@ -8,6 +8,7 @@
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "paper/PaperDescription.h"
+#include "paper/PaperFonts.h"
 
 #include <algorithm>
 #include <memory>
@@ -65,6 +66,16 @@ bool IsSpecifiedRun(const PaperRequest& request) {
            !request.title && !request.subtitle;
 }
 
+// Every paper but the teacher paper embeds its fonts; the teacher paper when asked.
+bool EmbedsFonts(const PaperRequest& request, PaperKind kind) {
+    return request.embedFonts || kind != PaperKind::Teacher;
+}
+
+bool EmbedsFonts(const PaperRequest& request) {
+    return std::any_of(request.papers.begin(), request.papers.end(),
+                       [&request](PaperKind kind) { return EmbedsFonts(request, kind); });
+}
+
 // Every paper's composer is made here, and only here.
 std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, PaperKind kind,
                                                 const std::string& programFolder) {
@@ -72,6 +83,8 @@ std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, Pap
     composer->paper = &InfoOf(kind).description();
     composer->shareImages = request.shareImages;
     composer->programFolder = programFolder;
+    composer->embedFonts = EmbedsFonts(request, kind);
+    composer->fontFolder = request.fontFolder;
     return composer;
 }
 
@@ -112,8 +125,10 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     const std::unique_ptr<ExamPaperComposer> composer =
         MakeComposer(inputs.request, kind, inputs.programFolder);
     if (!composer->OpenDocument()) {
+        const std::string reason =
+            composer->OpenProblem().empty() ? "PDF Library call fail!" : composer->OpenProblem();
         result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
-                                   "PDF Library call fail! (" + paper.outputPath + ")"});
+                                   reason + " (" + paper.outputPath + ")"});
         return paper;
     }
     for (const auto& question : examList) {
@@ -199,6 +214,13 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     if (request.subtitle && !(subtitle = Cp949FromUtf8(*request.subtitle))) {
         result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
         return result;
+    }
+    if (EmbedsFonts(request)) {
+        const PaperFontFiles fonts = FindPaperFonts(request.fontFolder);
+        if (!fonts.problem.empty()) {
+            result.refusal = fonts.problem;
+            return result;
+        }
     }
     if (Cancelled(cancel)) {
         result.cancelled = true;

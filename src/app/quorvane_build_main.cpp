@@ -101,7 +101,14 @@ int main(int argc, char** argv) {
 
     ExamPaperComposer composer;
     composer.shareImages = options.shareImages;
+    composer.embedFonts = options.embedFonts;
+    composer.fontFolder = options.fontFolder.value_or("");
     if (!composer.OpenDocument()) {
+        // A font that cannot be had is the user's to fix; nothing has been written.
+        if (!composer.OpenProblem().empty()) {
+            Tell(composer.OpenProblem());
+            return kExitNoFont;
+        }
         Tell("PDF Library call fail!");
         return kExitFailure;
     }

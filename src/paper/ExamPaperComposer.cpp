@@ -38,6 +38,17 @@ bool ExamPaperComposer::OpenDocument() {
     if (document) {
         return true;
     }
+    openProblem.clear();
+    PaperFontFiles fontFiles;
+    if (embedFonts) {
+        // Found before the document exists: a missing font leaves nothing behind.
+        fontFiles = FindPaperFonts(fontFolder);
+        if (!fontFiles.problem.empty()) {
+            openProblem = fontFiles.problem;
+            return false;
+        }
+    }
+    fonts = PaperFonts{};
     document.reset(HPDF_New(&ExamPaperComposer::ReportLibraryError, this));
     if (!document) {
         errors.TakePending(nullptr);
@@ -59,10 +70,18 @@ bool ExamPaperComposer::OpenDocument() {
         step(document.get());
         ready = !TakeLibraryError();
     }
+    if (ready && embedFonts) {
+        ready = fonts.Embed(document.get(), fontFiles, errors, openProblem);
+    }
     if (!ready) {
         document.reset();
+        fonts = PaperFonts{};
     }
     return ready;
+}
+
+const std::string& ExamPaperComposer::OpenProblem() const {
+    return openProblem;
 }
 
 void ExamPaperComposer::ReportLibraryError(HPDF_STATUS errorNo, HPDF_STATUS detailNo,
@@ -145,6 +164,17 @@ bool ExamPaperComposer::TakeLibraryError() {
 HPDF_Font ExamPaperComposer::GetFont(const char* name, const char* encoding) {
     HPDF_Font font = HPDF_GetFont(document.get(), name, encoding);
     return TakeLibraryError() ? nullptr : font;
+}
+
+HPDF_Font ExamPaperComposer::PaperFont(PaperFontRole role) {
+    HPDF_Font font = GetFont(fonts.FontName(role), fonts.Encoding(role));
+    fonts.FinishFont(font);
+    TakeLibraryError();
+    return font;
+}
+
+std::string ExamPaperComposer::PaperText(const std::string& cp949) const {
+    return fonts.Text(cp949);
 }
 
 } // namespace quorvane

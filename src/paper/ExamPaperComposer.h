@@ -3,6 +3,7 @@
 #include "exam/CExamInfo.h"
 #include "paper/LibraryErrors.h"
 #include "paper/PaperDescription.h"
+#include "paper/PaperFonts.h"
 
 #include <hpdf.h>
 
@@ -35,9 +36,14 @@ public:
     ExamPaperComposer(const ExamPaperComposer&) = delete;
     ExamPaperComposer& operator=(const ExamPaperComposer&) = delete;
 
-    // Creates the document (error callback, compression mode 15, Korean fonts and encodings).
-    // False, with no document held, when the library cannot create or set it up.
+    // Creates the document (error callback, compression mode 15, Korean fonts and encodings;
+    // with embedFonts, the embedded fonts, found before the document is made). False, with no
+    // document held, when the library cannot create or set it up or a font cannot be had.
     bool OpenDocument();
+
+    // Why the last OpenDocument failed, one line for the user (a font that cannot be found
+    // or loaded); empty when it did not fail for a font.
+    const std::string& OpenProblem() const;
 
     // The library's error callback: prints "ERROR: error_no=%04X, detail_no=%u\n" to
     // standard output and records the error; user data is the composer, or nullptr.
@@ -101,6 +107,11 @@ public:
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;
     ImageLoader imageLoader = ImageLoader::PassThrough;
+    // Ours: every text in embedded TrueType subsets (PaperFonts.h) instead of the CID fonts and
+    // Helvetica that the reader must have. fontFolder: where their files are; empty: through
+    // fontconfig. Read by OpenDocument.
+    bool embedFonts = false;
+    std::string fontFolder;
     // Which paper of the exam this is: its columns, sections and marks. Not owned.
     const PaperDescription* paper = &TeacherPaper();
     // The folder holding qvd/, for the side mark; absent: GetProgramAppFolder().
@@ -110,6 +121,10 @@ private:
     // True when the library reported an error since the last look; clears its error state.
     bool TakeLibraryError();
     HPDF_Font GetFont(const char* name, const char* encoding);
+    // The font of a text and the text in that font's encoding: every text of the paper goes
+    // through these two.
+    HPDF_Font PaperFont(PaperFontRole role);
+    std::string PaperText(const std::string& cp949) const;
 
     void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
                           float height);
@@ -127,6 +142,8 @@ private:
 
     DocumentHandle document;
     LibraryErrorLog errors;
+    PaperFonts fonts;
+    std::string openProblem;
     std::vector<std::string> failedImages;
     std::vector<int> failedImageQuestions;
     std::string saveFailure;

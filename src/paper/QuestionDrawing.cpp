@@ -144,13 +144,13 @@ void ExamPaperComposer::DrawMarkText(const SectionPlacement& placement, float to
     if (placement.page == nullptr) {
         return;
     }
-    HPDF_Font font = GetFont(kMarkFont, kKoreanEncoding);
+    HPDF_Font font = PaperFont(PaperFontRole::Mark);
     if (font == nullptr) {
         return;
     }
     HPDF_Page_SetFontAndSize(placement.page, font, size);
     HPDF_Page_SetRGBFill(placement.page, kMarkColour.red, kMarkColour.green, kMarkColour.blue);
-    ShowTextAt(placement.page, MarkX(*paper, placement), Below(top, drop), text);
+    ShowTextAt(placement.page, MarkX(*paper, placement), Below(top, drop), PaperText(text));
     TakeLibraryError();
 }
 

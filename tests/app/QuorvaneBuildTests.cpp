@@ -289,6 +289,64 @@ TEST_F(QuorvaneBuildTest, RefusedArgumentsGiveUsageAndWriteNothing) {
     }
 }
 
+TEST_F(QuorvaneBuildTest, EmbeddedFontsAreAnOption) {
+    WriteFile(listFile(), kOneQuestionList);
+    const fs::path fonts = temp.path / "fonts";
+    fs::create_directories(fonts);
+    for (const char* file : {"NanumGothicBold.ttf", "NanumGothicCodingBold.ttf"}) {
+        fs::copy_file(fs::path("/usr/share/fonts/truetype/nanum") / file, fonts / file);
+    }
+    struct Row {
+        const char* name;
+        std::vector<std::string> extra;
+        bool embedded;
+    };
+    for (const Row& row :
+         {Row{"no option", {}, false}, Row{"through fontconfig", {"--embed-fonts"}, true},
+          Row{"from a folder", {"--embed-fonts", "--font-folder", fonts}, true},
+          Row{"a folder alone embeds nothing", {"--font-folder", fonts}, false}}) {
+        SCOPED_TRACE(row.name);
+        const ProcessResult result = Run(row.extra);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        ExpectPathLast(result, outputFile());
+        const std::string pdf = ReadFile(outputFile());
+        EXPECT_TRUE(LooksLikePdf(pdf));
+        // The font files are streams of the paper only when embedded.
+        EXPECT_EQ(pdf.find("/FontFile2") != std::string::npos, row.embedded);
+        EXPECT_EQ(pdf.find("+NanumGothicCoding") != std::string::npos, row.embedded);
+        EXPECT_EQ(pdf.find("/DotumChe,Bold") != std::string::npos, !row.embedded);
+    }
+}
+
+TEST_F(QuorvaneBuildTest, AFontThatCannotBeFoundWritesNothing) {
+    WriteFile(listFile(), kOneQuestionList);
+    const fs::path fonts = temp.path / "fonts";
+    fs::create_directories(fonts);
+    fs::copy_file("/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf",
+                  fonts / "NanumGothicBold.ttf");
+    WriteFile(fonts / "NanumGothicCodingBold.ttf", "plain text, though long enough");
+    struct Row {
+        const char* name;
+        fs::path folder;
+        std::string message;
+    };
+    for (const Row& row :
+         {Row{"no such folder", temp.path / "missing",
+              "quorvane-build: cannot find the font NanumGothic Bold: no readable file " +
+                  (temp.path / "missing" / "NanumGothicBold.ttf").string() + "\n"},
+          Row{"a file that is no font", fonts,
+              "quorvane-build: cannot load the font file " +
+                  (fonts / "NanumGothicCodingBold.ttf").string() +
+                  ": not a TrueType font (a collection or CFF outlines are not taken)\n"}}) {
+        SCOPED_TRACE(row.name);
+        const ProcessResult result = Run({"--embed-fonts", "--font-folder", row.folder.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, row.message);
+        EXPECT_EQ(result.out.find("quorv.pdf"), std::string::npos) << result.out;
+        EXPECT_FALSE(fs::exists(userFolder()));
+    }
+}
+
 TEST_F(QuorvaneBuildTest, HelpAndVersionWriteNothing) {
     const ProcessResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
