@@ -36,6 +36,26 @@ CLI::Validator NonEmpty(const std::string& what) {
         "non-empty");
 }
 
+constexpr std::string_view kAllPapers = "all";
+
+// The values --paper takes.
+std::vector<std::string> PaperNames() {
+    std::vector<std::string> names;
+    for (const PaperKind kind : kAllPaperKinds) {
+        names.emplace_back(PaperKindName(kind));
+    }
+    names.emplace_back(kAllPapers);
+    return names;
+}
+
+void AddPapers(const std::string& name, std::vector<PaperKind>& papers) {
+    if (name == kAllPapers) {
+        papers.insert(papers.end(), std::begin(kAllPaperKinds), std::end(kAllPaperKinds));
+    } else if (const std::optional<PaperKind> kind = PaperKindFromName(name)) {
+        papers.push_back(*kind);
+    }
+}
+
 // The options of one program, bound to `options`. The app keeps pointers into `options`, so
 // both must stay where they are while it parses.
 std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options) {
@@ -63,6 +83,27 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_flag("--share-images", options.shareImages,
                   "embed an image file drawn several times only once");
+    app->add_option_function<std::vector<std::string>>(
+           "--paper",
+           [&options](const std::vector<std::string>& names) {
+               for (const std::string& name : names) {
+                   AddPapers(name, options.papers);
+               }
+           },
+           "write this paper instead of the teacher paper alone:\n"
+           "teacher, student, solutions, key or all;\n"
+           "may be given several times")
+        ->type_name("KIND")
+        ->check(CLI::IsMember(PaperNames()));
+    app->add_option("--title", options.title,
+                    "the papers' title (default: the exam list's\n\"title\", else the fixed title)")
+        ->type_name("TEXT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--subtitle", options.subtitle,
+                    "the papers' subtitle (default: the exam list's\n\"subtitle\", else the fixed "
+                    "subtitle)")
+        ->type_name("TEXT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     if (kind == ProgramKind::Build) {
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"
@@ -157,6 +198,23 @@ std::string UsageText(ProgramKind kind) {
 
 std::string VersionText(ProgramKind kind) {
     return std::string(ProgramName(kind)) + " " QUORVANE_VERSION "\n";
+}
+
+bool AsksForPapers(const CommandLineOptions& options) {
+    return !options.papers.empty() || options.title || options.subtitle;
+}
+
+PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
+    PaperRequest request;
+    if (!options.papers.empty()) {
+        request.papers = options.papers;
+    }
+    request.title = options.title;
+    request.subtitle = options.subtitle;
+    request.programFolder = options.programFolder.value_or(std::string());
+    request.userFolder = options.userFolder.value_or(std::string());
+    request.shareImages = options.shareImages;
+    return request;
 }
 
 void ApplyFolderOverrides(const CommandLineOptions& options) {
