@@ -1,6 +1,7 @@
 // quorvane: builds the exam paper and shows it in a window.
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
+#include "app/window/Translations.h"
 
 #include <QApplication>
 
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     // Every argument has been read above; Qt gets none to reinterpret.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
+    // Korean texts for a Korean locale, English otherwise.
+    Translations translations;
+    translations.Install(QLocale::system());
     CQuorvaneDlg dialog(parse.options.shareImages);
     dialog.OnInitDialog();
     dialog.show();
