@@ -11,7 +11,7 @@ namespace {
 
 // The question number of an entry, kept in the item for a click.
 constexpr int kQuestionRole = Qt::UserRole;
-constexpr QSize kInitialSize(640, 320);
+constexpr QSize kInitialSize(760, 360);
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -27,6 +27,11 @@ ProblemsDialog::ProblemsDialog(QWidget* parent) : QDialog(parent), list(new QLis
     layout->addWidget(hint);
     layout->addWidget(list, 1);
     layout->addWidget(buttons);
+    // Paths are long: an entry wraps rather than hiding its end.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setAlternatingRowColors(true);
     resize(kInitialSize);
 
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -5,10 +5,12 @@
 
 #include "WindowTestSupport.h"
 
+#include "app/window/CAcroAXDocShim.h"
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/PaperBuilder.h"
 
 #include <QPdfDocument>
+#include <QPdfView>
 #include <QTest>
 #include <QWidget>
 
@@ -86,6 +88,15 @@ inline void WriteExamFolder(const fs::path& programFolder, int count, int missin
 
 inline bool WaitForBuilds(const CQuorvaneDlg& dialog) {
     return QTest::qWaitFor([&dialog] { return !dialog.Builder()->IsBusy(); }, kBuildTimeoutMs);
+}
+
+// Waits until the page view shows a rendered page (pages are rendered in the background).
+inline bool WaitForPageInk(const CQuorvaneDlg& dialog) {
+    constexpr int kMinInkPixels = 500;
+    QWidget* pages = dialog.Viewer()->PageView()->viewport();
+    return QTest::qWaitFor(
+        [pages] { return InkPixelCount(pages->grab().toImage()) >= kMinInkPixels; },
+        kBuildTimeoutMs);
 }
 
 // Saves a picture of the widget beside the tests, for a person to look at.

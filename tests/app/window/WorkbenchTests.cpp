@@ -93,7 +93,7 @@ TEST_F(WorkbenchTest, TheStudentPaperShowsNoAnswersAndOpensAtTheSamePage) {
     EXPECT_EQ(CurrentPage(dialog), std::min(1, student->pageCount() - 1));
     EXPECT_EQ(dialog.Viewer()->ToolBar()->ShownPageNumber(), CurrentPage(dialog) + 1);
     dialog.Viewer()->Pages()->GoToPage(0);
-    QTest::qWait(500); // the pages are rendered in the background
+    EXPECT_TRUE(testing::WaitForPageInk(dialog));
     testing::SaveScreenshot(dialog, "quorvane-student");
 
     // Back to the teacher paper, already made: no build.
@@ -273,7 +273,7 @@ TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
         EXPECT_EQ(row.shown, QString::fromUtf8(row.expected));
     }
     EXPECT_TRUE(dialog.Viewer()->PageText().contains(QString::fromUtf8("쪽")));
-    QTest::qWait(500);
+    EXPECT_TRUE(testing::WaitForPageInk(dialog));
     testing::SaveScreenshot(dialog, "quorvane-korean");
 }
 
