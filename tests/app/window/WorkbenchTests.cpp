@@ -277,6 +277,39 @@ TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
     testing::SaveScreenshot(dialog, "quorvane-korean");
 }
 
+TEST(PaperBuilderTest, ANewerRequestSupersedesTheOneRunning) {
+    TempFolder temp;
+    testing::WriteExamFolder(temp.path / "program", kQuestionCount);
+    PaperRequest request;
+    request.programFolder = (temp.path / "program").string();
+    request.userFolder = (temp.path / "user").string();
+    request.papers = {kAllPaperKinds[0], kAllPaperKinds[1], kAllPaperKinds[2], kAllPaperKinds[3]};
+
+    PaperBuilder builder;
+    std::vector<int> tags;
+    std::vector<PaperRunResult> results;
+    std::vector<bool> busy;
+    QObject::connect(&builder, &PaperBuilder::Finished, [&](const PaperRunResult& result, int tag) {
+        tags.push_back(tag);
+        results.push_back(result);
+    });
+    QObject::connect(&builder, &PaperBuilder::BusyChanged, [&](bool on) { busy.push_back(on); });
+    builder.Request(request, 1);
+    builder.Request(request, 2);
+    builder.Request(request, 3); // replaces 2, which never runs
+    EXPECT_TRUE(builder.IsBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !builder.IsBusy(); }, testing::kBuildTimeoutMs));
+    EXPECT_EQ(tags, std::vector<int>{3});
+    EXPECT_EQ(builder.RunsStarted(), 2);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].cancelled);
+    ASSERT_EQ(results[0].papers.size(), 4u);
+    for (const PaperResult& paper : results[0].papers) {
+        EXPECT_TRUE(paper.written) << paper.outputPath;
+    }
+}
+
 TEST(WorkbenchLocale, OtherLocalesKeepTheEnglishTexts) {
     Translations translations;
     EXPECT_FALSE(translations.Install(QLocale(QLocale::German, QLocale::Germany)));
