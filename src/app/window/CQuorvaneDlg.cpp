@@ -173,7 +173,7 @@ void CQuorvaneDlg::CreateWorkbench() {
     problemsButton->setAutoRaise(true);
     problemsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     problemsButton->setToolTip(tr("Show the list of problems"));
-    status->insertPermanentWidget(0, problemsButton);
+    status->addPermanentWidget(problemsButton);
     ShowProblems();
 
     connect(paperChoice, &PaperChoice::PaperChosen, this, &CQuorvaneDlg::ShowPaper);
