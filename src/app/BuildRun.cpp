@@ -1,5 +1,6 @@
 #include "app/BuildRun.h"
 
+#include "app/ListCheckRun.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
 
@@ -44,6 +45,8 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     composer.showExplanations = true;
     // All pages exist before the title block is drawn, so it always lands on the first one.
     composer.LayOutQuestions(examList);
+    report.firstDroppedQuestion = composer.FirstDroppedQuestion(examList);
+    report.pagesKept = composer.firstRefusedPage > 0 ? composer.firstRefusedPage - 1 : 0;
     composer.DrawTitleBlock(kPaperTitle, kPaperSubtitle);
     composer.DrawQuestions(examList);
 
@@ -53,6 +56,7 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     report.written = composer.SaveDocument(report.outputPath);
     composer.FreeDocument();
     report.failedImages = UniqueInOrder(composer.FailedImages());
+    AddListCheck(report);
     return report;
 }
 

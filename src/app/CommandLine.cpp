@@ -62,7 +62,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
     auto app = std::make_unique<CLI::App>(
         kind == ProgramKind::Build
             ? "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
-              "<user folder>/quorv/quorv.pdf and prints the paper's path."
+              "<user folder>/quorv/quorv.pdf and prints the paper's path. With --paper,\n"
+              "writes the papers asked for beside it (quorv-student.pdf,\n"
+              "quorv-solutions.pdf, quorv-key.pdf) and prints each path on a line."
             : "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and shows it in a window.",
         ProgramName(kind));
@@ -94,7 +96,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
            "teacher, student, solutions, key or all;\n"
            "may be given several times")
         ->type_name("KIND")
-        ->check(CLI::IsMember(PaperNames()));
+        ->check(CLI::IsMember(PaperNames()).description(""))
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app->add_option("--title", options.title,
                     "the papers' title (default: the exam list's\n\"title\", else the fixed title)")
         ->type_name("TEXT")
@@ -108,6 +112,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
+        app->add_flag("--check", options.check,
+                      "check the exam list and its image files, write\n"
+                      "nothing; exit with status 1 if anything was found");
     }
     app->add_flag("--help", options.help, "show this help and exit");
     app->add_flag("--version", options.version, "show the version and exit");

@@ -22,6 +22,8 @@ struct CommandLineOptions {
     std::optional<std::string> userFolder;
     bool shareImages = false;
     bool strict = false;
+    // quorvane-build only: check the exam list and its images, write nothing.
+    bool check = false;
     bool help = false;
     bool version = false;
     // The papers of --paper, in the order given ("all" gives the four in their order); empty

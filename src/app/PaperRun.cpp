@@ -3,7 +3,9 @@
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
 #include "app/PaperTitles.h"
+#include "exam/SectionNames.h"
 #include "fs/Files.h"
+#include "app/ListCheckText.h"
 #include "fs/Folders.h"
 #include "paper/PaperDescription.h"
 
@@ -90,7 +92,8 @@ std::int32_t FirstPage(const CExamInfo* question) {
     if (question == nullptr) {
         return first;
     }
-    for (const std::string_view name : {"text", "exam", "obj", "answer", "explain"}) {
+    for (const std::string_view name :
+         {kSectionText, kSectionExam, kSectionObj, kSectionAnswer, kSectionExplain}) {
         if (const SectionPlacement* placement = question->GetPlacement(name)) {
             if (first == 0 || placement->pageNumber < first) {
                 first = placement->pageNumber;
@@ -123,6 +126,10 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     composer->LayOutQuestions(examList);
     if (Cancelled(inputs.cancel)) {
         return paper;
+    }
+    if (const int dropped = composer->FirstDroppedQuestion(examList); dropped > 0) {
+        result.problems.push_back({BuildProblem::Kind::Pages, dropped, paper.outputPath,
+                                   DescribePageLimit(dropped, composer->firstRefusedPage - 1)});
     }
     composer->DrawTitleBlock(inputs.title, inputs.subtitle);
     composer->DrawQuestions(examList);
@@ -177,6 +184,10 @@ std::string_view PaperFileName(PaperKind kind) {
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
     // Refused before anything is read or written.
+    if (request.userFolder.empty() && !UserFolderKnown()) {
+        result.refusal = NoUserFolderText();
+        return result;
+    }
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
     if (request.title && !(title = Cp949FromUtf8(*request.title))) {
@@ -203,9 +214,15 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList);
     result.listPath = list.path;
     result.listProblem = list.problem;
+    const ListCheckReport check = CheckExamListFile(list.path);
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back(
-            {BuildProblem::Kind::List, 0, list.path, DescribeListProblem(list.problem, list.path)});
+            {BuildProblem::Kind::List, 0, list.path,
+             DescribeListProblem(list.problem, list.path, check.listEncoding)});
+    }
+    for (const ListWarning& warning : check.warnings) {
+        result.problems.push_back(
+            {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
     }
 
     const bool specified = IsSpecifiedRun(request);

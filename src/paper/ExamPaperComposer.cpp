@@ -1,6 +1,7 @@
 #include "paper/ExamPaperComposer.h"
 
 #include "paper/DocumentFile.h"
+#include "paper/DroppedQuestions.h"
 #include "paper/FileReplacement.h"
 #include "paper/PaperImages.h"
 #include "paper/QuestionFlow.h"
@@ -122,6 +123,10 @@ const std::vector<std::string>& ExamPaperComposer::FailedImages() const {
 
 const std::vector<int>& ExamPaperComposer::FailedImageQuestions() const {
     return failedImageQuestions;
+}
+
+int ExamPaperComposer::FirstDroppedQuestion(const ExamList& examList) const {
+    return FirstQuestionPlacedFrom(examList, firstRefusedPage);
 }
 
 bool ExamPaperComposer::TakeLibraryError() {

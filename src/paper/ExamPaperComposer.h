@@ -76,6 +76,10 @@ public:
     const std::vector<std::string>& FailedImages() const;
     // For each entry of FailedImages, the (1-based) number of the question being drawn.
     const std::vector<int>& FailedImageQuestions() const;
+    // After the layout: the 1-based number of the first question with a section on a page the
+    // library refused (its page limit reached), which the paper therefore lacks; 0 when every
+    // page was added.
+    int FirstDroppedQuestion(const ExamList& examList) const;
 
     std::int32_t pageCount = 0;
     bool showAnswers = false;
@@ -83,6 +87,11 @@ public:
     // Every page added, in order; pages[i] is page i + 1. Entries are nullptr for a page
     // that has no document behind it, also after FreeDocument.
     std::vector<HPDF_Page> pages;
+
+    // Ours: the number of the first page the library refused to add although a document was
+    // open (it holds at most 32,767); 0 while every page was added. Sections placed on it or
+    // later are not drawn.
+    std::int32_t firstRefusedPage = 0;
 
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;

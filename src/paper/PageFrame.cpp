@@ -43,6 +43,9 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
     // Counted also without a page, so that the layout's page numbers stay those of the paper.
     pages.push_back(page);
     ++pageCount;
+    if (page == nullptr && document && firstRefusedPage == 0) {
+        firstRefusedPage = pageCount;
+    }
     if (page == nullptr) {
         return nullptr;
     }

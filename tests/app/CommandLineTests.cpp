@@ -92,6 +92,33 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     }
 }
 
+TEST(CommandLine, CheckBelongsToTheBuildProgram) {
+    struct Row {
+        const char* name;
+        ProgramKind kind;
+        std::vector<std::string> args;
+        bool accepted;
+        bool check;
+    };
+    const Row rows[] = {
+        {"absent", ProgramKind::Build, {"--strict"}, true, false},
+        {"given", ProgramKind::Build, {"--check"}, true, true},
+        {"with folders", ProgramKind::Build, {"--check", "--program-folder", "/p"}, true, true},
+        {"with a value", ProgramKind::Build, {"--check=1"}, false, false},
+        {"in the window program", ProgramKind::Window, {"--check"}, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLineParse parse = ParseCommandLine(row.args, row.kind);
+        EXPECT_EQ(parse.error.empty(), row.accepted) << parse.error;
+        if (row.accepted) {
+            EXPECT_EQ(parse.options.check, row.check);
+        }
+    }
+    EXPECT_NE(UsageText(ProgramKind::Build).find("--check"), std::string::npos);
+    EXPECT_EQ(UsageText(ProgramKind::Window).find("--check"), std::string::npos);
+}
+
 TEST(CommandLine, UsageNamesTheOptionsOfEachProgram) {
     const std::string build = UsageText(ProgramKind::Build);
     const std::string window = UsageText(ProgramKind::Window);
