@@ -26,7 +26,7 @@ void Report(benchmark::State& state, const std::string& bytes) {
 // Encoding marks and NUL bytes (the generated list has none: one memchr per block).
 void BM_CheckListBytes(benchmark::State& state) {
     const std::string cp949 = GenerateExamListCp949(static_cast<int>(state.range(0)));
-    const ListCheckLimits limits{kColumnHeight, 10};
+    const ListCheckLimits limits{kColumnHeight, 10, {}};
     for (auto _ : state) {
         std::vector<ListWarning> warnings = CheckListBytes(cp949, limits);
         benchmark::DoNotOptimize(warnings.data());
@@ -39,7 +39,7 @@ BENCHMARK(BM_CheckListBytes)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecon
 void BM_CheckListValues(benchmark::State& state) {
     const std::string cp949 = GenerateExamListCp949(static_cast<int>(state.range(0)));
     const std::unique_ptr<JsonValue> root = ParseJsonText(DecodeCp949(cp949).c_str());
-    const ListCheckLimits limits{kColumnHeight, 10};
+    const ListCheckLimits limits{kColumnHeight, 10, {}};
     for (auto _ : state) {
         std::vector<ListWarning> warnings = CheckListValues(root.get(), limits);
         benchmark::DoNotOptimize(warnings.data());

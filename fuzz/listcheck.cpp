@@ -26,7 +26,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const ListCheckLimits limits{702.832, 3};
+    const ListCheckLimits limits{702.832, 3, {}};
     std::size_t nulWarnings = 0;
     for (const ListWarning& warning : CheckListBytes(bytes, limits)) {
         Check(warning.questionNumber >= 0);

@@ -16,7 +16,7 @@ namespace quorvane {
 namespace {
 
 constexpr double kColumnHeight = 702.832; // the paper's tallest column
-const ListCheckLimits kLimits{kColumnHeight, 10};
+const ListCheckLimits kLimits{kColumnHeight, 10, {}};
 
 // What a test compares of a warning.
 struct Found {

@@ -1,20 +1,28 @@
 #pragma once
 
+#include "app/window/PageStrip.h"
+
 #include <QWidget>
 
+#include <optional>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 class QPdfDocument;
 class QPdfView;
 class QStackedWidget;
+class QStatusBar;
+class QToolBar;
 
 namespace quorvane {
 
+class PaperView;
 class PdfToolBar;
 
-// The PDF viewer inside the main window: a toolbar of its own above the pages. It exists as
-// a hidden, empty child until Create; requests before that do nothing.
+// The PDF viewer inside the main window: a toolbar row above the pages and a status bar with
+// the page and zoom below them. It exists as a hidden, empty child until Create; requests
+// before that do nothing.
 class CAcroAXDocShim : public QWidget {
     Q_OBJECT
 
@@ -26,30 +34,48 @@ public:
     bool Create(const QRect& rect);
     bool IsCreated() const;
 
+    // Shows or hides the toolbar row.
     void ShowToolbar(bool on);
+    // Puts a toolbar of the window's in the row, before the viewer's own. Needs Create.
+    void AddToolBar(QToolBar* bar);
 
     // Loads the PDF file at path (bytes as the file system holds them) and shows its first
     // page. False when it cannot; the viewer then shows a message naming the path instead.
     bool OpenFile(const std::string& path);
+
+    // Shows the PDF file at path at position (its page brought into range), keeping the zoom.
+    // A file that cannot be shown changes nothing: the paper shown stays. False then.
+    bool ShowFile(const std::string& path, PagePosition position);
 
     // Shows the pages at percent of their size (100: a point of the paper is a point on the
     // screen).
     void SetZoom(float percent);
 
     // For the window and its tests; null before Create.
-    QPdfView* PageView() const { return pageView; }
+    QPdfView* PageView() const;
+    PaperView* Pages() const { return pageView; }
     PdfToolBar* ToolBar() const { return toolBar; }
+    QStatusBar* StatusBar() const { return statusBar; }
     // The message shown in place of the pages; empty while pages are shown.
     QString Message() const;
+    // The status bar's page and zoom texts.
+    QString PageText() const;
+    QString ZoomText() const;
 
 private:
     void ShowMessage(const QString& text);
+    void UpdateStatus();
 
     QPdfDocument* document = nullptr;
+    QWidget* toolRow = nullptr;
+    QHBoxLayout* toolRowLayout = nullptr;
     PdfToolBar* toolBar = nullptr;
     QStackedWidget* pages = nullptr;
-    QPdfView* pageView = nullptr;
+    PaperView* pageView = nullptr;
     QLabel* messageLabel = nullptr;
+    QStatusBar* statusBar = nullptr;
+    QLabel* pageLabel = nullptr;
+    QLabel* zoomLabel = nullptr;
 };
 
 } // namespace quorvane

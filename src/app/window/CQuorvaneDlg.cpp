@@ -2,13 +2,33 @@
 
 #include "app/window/AppIcon.h"
 #include "app/window/CAcroAXDocShim.h"
+#include "app/window/ExamFolderWatcher.h"
+#include "app/window/FrameFit.h"
+#include "app/window/PaperBuilder.h"
+#include "app/window/PaperChoice.h"
+#include "app/window/PaperExport.h"
+#include "app/window/PaperView.h"
+#include "app/window/PdfToolBar.h"
+#include "app/window/ProblemsDialog.h"
+#include "app/window/RecentFolders.h"
+#include "app/window/ToolbarIcons.h"
 #include "app/window/ViewerGeometry.h"
+#include "fs/Folders.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPdfDocument>
+#include <QProgressBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace quorvane {
 
@@ -18,19 +38,71 @@ constexpr const char* kWindowTitle = "Quorvane";
 constexpr const char* kOpenFailedMessage = "PDF Library call fail!";
 constexpr const char* kViewerFailedMessage = "Failed to create adobe wnd";
 constexpr float kInitialZoomPercent = 100.0f;
+constexpr const char* kSettingsOrganization = "velmorra";
+constexpr const char* kSettingsApplication = "quorvane";
+constexpr const char* kExamListPath = "qvd/exam.txt";
+// Width of the busy indicator in the status bar, pixels.
+constexpr int kBusyBarWidth = 80;
+// How long a note stays in the status bar, milliseconds.
+constexpr int kNoteMs = 8000;
+
+QString FromBytes(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::string ToBytes(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Every kind of paper, the one shown first: it is ready first.
+std::vector<PaperKind> KindsShownFirst(PaperKind shown) {
+    std::vector<PaperKind> kinds{shown};
+    for (const PaperKind kind : kAllPaperKinds) {
+        if (kind != shown) {
+            kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
+PaperRequest SharingImages(bool shareImages) {
+    PaperRequest request;
+    request.shareImages = shareImages;
+    return request;
+}
+
+// Options that ask for more than the start-up run's teacher paper with its fixed texts.
+bool AsksForOtherPapers(const PaperRequest& options) {
+    return options.papers != std::vector<PaperKind>{PaperKind::Teacher} || options.title ||
+           options.subtitle;
+}
 
 } // namespace
 
-CQuorvaneDlg::CQuorvaneDlg(bool shareImages) : viewer(new CAcroAXDocShim(this)) {
+CQuorvaneDlg::CQuorvaneDlg(bool shareImages) : CQuorvaneDlg(SharingImages(shareImages)) {}
+
+CQuorvaneDlg::CQuorvaneDlg(const PaperRequest& options)
+    : viewer(new CAcroAXDocShim(this)), options(options),
+      settings(QSettings::IniFormat, QSettings::UserScope, kSettingsOrganization,
+               kSettingsApplication),
+      builder(new PaperBuilder(this)), folderWatcher(new ExamFolderWatcher(this)),
+      problemsDialog(new ProblemsDialog(this)) {
     setWindowTitle(kWindowTitle);
     setWindowIcon(LoadApplicationIcon());
-    composer.shareImages = shareImages;
+    composer.shareImages = options.shareImages;
+    composer.embedFonts = options.embedFonts;
+    composer.fontFolder = options.fontFolder;
     // Escape closes the window like its close button, through closeEvent.
     auto* closeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
+    connect(builder, &PaperBuilder::Finished, this, &CQuorvaneDlg::OnBuildFinished);
+    connect(builder, &PaperBuilder::BusyChanged, this, &CQuorvaneDlg::ShowBusy);
+    connect(folderWatcher, &ExamFolderWatcher::Changed, this, &CQuorvaneDlg::Rebuild);
+    connect(problemsDialog, &ProblemsDialog::QuestionChosen, this, &CQuorvaneDlg::ShowQuestion);
 }
 
-// The records go with the window also when it ends without a close request.
+// The records go with the window also when it ends without a close request. A build still
+// running is cancelled and waited for by the builder, a child of the window.
 CQuorvaneDlg::~CQuorvaneDlg() {
     FreeRecords();
 }
@@ -41,10 +113,32 @@ void CQuorvaneDlg::OnInitDialog() {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
     // The run goes on without a document; it then writes nothing.
-    outputPath = BuildExamPaper(composer, examList).outputPath;
+    const BuildReport report = BuildExamPaper(composer, examList);
+    outputPath = report.outputPath;
     CreateViewer();
     viewer->OpenFile(outputPath);
     viewer->SetZoom(kInitialZoomPercent);
+
+    baseRequest = options;
+    baseRequest.programFolder = GetProgramAppFolder();
+    baseRequest.userFolder = GetUserAppFolder();
+    if (report.written) {
+        PaperResult first;
+        first.kind = PaperKind::Teacher;
+        first.outputPath = outputPath;
+        first.written = true;
+        first.pageCount = viewer->IsCreated() ? viewer->PageView()->document()->pageCount() : 0;
+        paperSet.papers[PaperKind::Teacher] = first;
+    }
+    if (viewer->IsCreated()) {
+        CreateWorkbench();
+        folderWatcher->Watch(ProgramFolder());
+        StartSurvey();
+        if (AsksForOtherPapers(options) && !options.papers.empty()) {
+            wantedKind = options.papers.front();
+            Rebuild();
+        }
+    }
 }
 
 void CQuorvaneDlg::CreateViewer() {
@@ -52,6 +146,9 @@ void CQuorvaneDlg::CreateViewer() {
     resize(workArea.size());
     // The area's own corner rather than the screen origin, which may lie under a panel.
     move(workArea.topLeft());
+    // A window manager adds its frame once the window is shown; the frame then goes inside
+    // the work area too.
+    fitFramePending = true;
     if (!viewer->Create(ViewerRectAtCreation(workArea))) {
         QMessageBox::warning(this, windowTitle(), kViewerFailedMessage, QMessageBox::Ok);
         return;
@@ -59,11 +156,313 @@ void CQuorvaneDlg::CreateViewer() {
     viewer->ShowToolbar(true);
 }
 
+void CQuorvaneDlg::CreateWorkbench() {
+    workbenchBar = new QToolBar(this);
+    workbenchBar->setMovable(false);
+    workbenchBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+    paperChoice = new PaperChoice(workbenchBar);
+    workbenchBar->addWidget(paperChoice);
+    workbenchBar->addSeparator();
+    openAction =
+        AddToolAction(workbenchBar, "document-open", tr("Open exam..."), {QKeySequence::Open});
+    auto* recentMenu = new QMenu(this);
+    openAction->setMenu(recentMenu);
+    if (auto* button = qobject_cast<QToolButton*>(workbenchBar->widgetForAction(openAction))) {
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+    }
+    rebuildAction =
+        AddToolAction(workbenchBar, "view-refresh", tr("Rebuild"), {QKeySequence(Qt::Key_F5)});
+    saveAsAction = AddToolAction(workbenchBar, "document-save-as", tr("Save as PDF..."),
+                                 {QKeySequence::Save, QKeySequence::SaveAs});
+    exportAllAction = AddToolAction(workbenchBar, "document-save-all", tr("Export all papers..."),
+                                    {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)});
+    for (QAction* action : workbenchBar->actions()) {
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    viewer->AddToolBar(workbenchBar);
+
+    QStatusBar* status = viewer->StatusBar();
+    busyBar = new QProgressBar(status);
+    busyBar->setRange(0, 0);
+    busyBar->setMaximumWidth(kBusyBarWidth);
+    busyBar->setToolTip(tr("Building the papers"));
+    busyBar->hide();
+    status->addWidget(busyBar);
+    problemsButton = new QToolButton(status);
+    problemsButton->setAutoRaise(true);
+    problemsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    problemsButton->setToolTip(tr("Show the list of problems"));
+    status->addPermanentWidget(problemsButton);
+    ShowProblems();
+
+    connect(paperChoice, &PaperChoice::PaperChosen, this, &CQuorvaneDlg::ShowPaper);
+    connect(openAction, &QAction::triggered, this, &CQuorvaneDlg::ChooseExam);
+    connect(recentMenu, &QMenu::aboutToShow, this, &CQuorvaneDlg::FillRecentMenu);
+    connect(rebuildAction, &QAction::triggered, this, &CQuorvaneDlg::Rebuild);
+    connect(saveAsAction, &QAction::triggered, this, &CQuorvaneDlg::ChooseSaveTarget);
+    connect(exportAllAction, &QAction::triggered, this, &CQuorvaneDlg::ChooseExportFolder);
+    connect(problemsButton, &QToolButton::clicked, this, [this] {
+        problemsDialog->show();
+        problemsDialog->raise();
+        problemsDialog->activateWindow();
+    });
+}
+
+QString CQuorvaneDlg::ProgramFolder() const {
+    return FromBytes(baseRequest.programFolder);
+}
+
+std::string CQuorvaneDlg::ShownPath() const {
+    const PaperResult* paper = paperSet.Find(shownKind);
+    return paper != nullptr ? paper->outputPath : std::string();
+}
+
+// The first paper's problems with their question numbers, and its question pages, come
+// from a run of the same paper into a folder of the window's own: the user's folder keeps
+// the paper of the start-up run alone.
+void CQuorvaneDlg::StartSurvey() {
+    if (!surveyFolder.isValid()) {
+        return;
+    }
+    PaperRequest request = baseRequest;
+    request.papers = {PaperKind::Teacher};
+    request.userFolder = ToBytes(surveyFolder.path());
+    builder->Request(request, kSurveyTag);
+}
+
+void CQuorvaneDlg::Rebuild() {
+    PaperRequest request = baseRequest;
+    request.papers = KindsShownFirst(wantedKind.value_or(shownKind));
+    builder->Request(request, kRebuildTag);
+}
+
+void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
+    if (!result.refusal.empty()) {
+        viewer->StatusBar()->showMessage(FromBytes(result.refusal), kNoteMs);
+    }
+    if (tag == kSurveyTag) {
+        // The paper shown stays the start-up run's; the survey lends its pages and problems.
+        PaperResult* shown = paperSet.papers.count(PaperKind::Teacher) != 0
+                                 ? &paperSet.papers[PaperKind::Teacher]
+                                 : nullptr;
+        if (result.refusal.empty() && !result.cancelled) {
+            paperSet.problems = result.problems;
+            paperSet.title = result.title;
+            for (const PaperResult& paper : result.papers) {
+                if (shown != nullptr && paper.kind == PaperKind::Teacher && paper.written) {
+                    shown->questionPages = paper.questionPages;
+                }
+            }
+        }
+        ShowProblems();
+        return;
+    }
+    if (!paperSet.Adopt(result)) {
+        return;
+    }
+    ShowProblems();
+    UpdateTitle();
+    const PaperKind target = wantedKind.value_or(shownKind);
+    wantedKind.reset();
+    const PaperResult* paper = paperSet.Find(target);
+    if (paper != nullptr) {
+        if (viewer->ShowFile(paper->outputPath, viewer->Pages()->Position())) {
+            shownKind = target;
+        }
+    } else {
+        viewer->StatusBar()->showMessage(
+            tr("The paper \"%1\" could not be made.").arg(PaperChoice::Label(target)), kNoteMs);
+    }
+    paperChoice->ShowChosen(shownKind);
+    if (pendingExportFolder) {
+        const QString folder = *pendingExportFolder;
+        pendingExportFolder.reset();
+        CopyAllPapers(folder);
+    }
+}
+
+void CQuorvaneDlg::ShowPaper(PaperKind kind) {
+    if (!viewer->IsCreated()) {
+        return;
+    }
+    const PaperResult* paper = paperSet.Find(kind);
+    if (paper != nullptr && paperSet.IsComplete()) {
+        if (viewer->ShowFile(paper->outputPath, viewer->Pages()->Position())) {
+            shownKind = kind;
+        }
+        paperChoice->ShowChosen(shownKind);
+        return;
+    }
+    // Not made yet: the whole set is made, that paper first, and shown when it is there.
+    wantedKind = kind;
+    Rebuild();
+}
+
+bool CQuorvaneDlg::OpenExam(const QString& programFolder) {
+    if (!QFileInfo(QDir(programFolder).filePath(kExamListPath)).isFile()) {
+        Warn(tr("%1 holds no exam: there is no file %2 in it.").arg(programFolder, kExamListPath));
+        return false;
+    }
+    baseRequest.programFolder = ToBytes(QDir::cleanPath(programFolder));
+    RecentFolders(settings).Add(programFolder);
+    examOpened = true;
+    paperSet.title.clear();
+    UpdateTitle();
+    folderWatcher->Watch(ProgramFolder());
+    Rebuild();
+    return true;
+}
+
+bool CQuorvaneDlg::ExportShownPaper(const QString& target) {
+    const std::string source = ShownPath();
+    if (source.empty()) {
+        Warn(tr("There is no paper to save."));
+        return false;
+    }
+    QString error;
+    if (!CopyPaperFile(FromBytes(source), target, &error)) {
+        Warn(error);
+        return false;
+    }
+    viewer->StatusBar()->showMessage(tr("Saved %1").arg(target), kNoteMs);
+    return true;
+}
+
+bool CQuorvaneDlg::ExportAllPapers(const QString& folder) {
+    if (!paperSet.IsComplete()) {
+        // Exported as soon as the whole set has been made.
+        pendingExportFolder = folder;
+        Rebuild();
+        return true;
+    }
+    return CopyAllPapers(folder);
+}
+
+// The papers written so far: after a build, a paper that could not be made is left out.
+bool CQuorvaneDlg::CopyAllPapers(const QString& folder) {
+    QString error;
+    const QStringList written = CopyPaperSet(paperSet, folder, &error);
+    if (!error.isEmpty()) {
+        Warn(error);
+        return false;
+    }
+    viewer->StatusBar()->showMessage(tr("Papers saved in %1: %2").arg(folder).arg(written.size()),
+                                     kNoteMs);
+    return true;
+}
+
+void CQuorvaneDlg::ShowProblems() {
+    problemsDialog->SetProblems(paperSet.problems);
+    if (problemsButton == nullptr) {
+        return;
+    }
+    const int count = static_cast<int>(paperSet.problems.size());
+    problemsButton->setText(count == 0 ? tr("No problems") : tr("Problems: %1").arg(count));
+    problemsButton->setIcon(count == 0 ? QIcon() : ToolbarIcon("dialog-warning"));
+}
+
+void CQuorvaneDlg::ShowQuestion(int questionNumber) {
+    const int page = paperSet.QuestionPage(shownKind, questionNumber);
+    if (page > 0) {
+        viewer->Pages()->GoToPage(page - 1);
+    } else {
+        viewer->StatusBar()->showMessage(
+            tr("Question %1 is not on this paper.").arg(questionNumber), kNoteMs);
+    }
+}
+
+void CQuorvaneDlg::ShowBusy(bool busy) {
+    if (busyBar != nullptr) {
+        busyBar->setVisible(busy);
+    }
+}
+
+// The fixed caption until the user opens an exam; then the exam's title and folder.
+void CQuorvaneDlg::UpdateTitle() {
+    if (!examOpened) {
+        return;
+    }
+    const QString folder = QDir::toNativeSeparators(ProgramFolder());
+    setWindowTitle(
+        paperSet.title.empty()
+            ? tr("%1 - %2").arg(folder, kWindowTitle)
+            : tr("%1 (%2) - %3").arg(QString::fromStdString(paperSet.title), folder, kWindowTitle));
+}
+
+void CQuorvaneDlg::FillRecentMenu() {
+    QMenu* menu = openAction->menu();
+    menu->clear();
+    const QStringList folders = RecentFolders(settings).List();
+    if (folders.isEmpty()) {
+        menu->addAction(tr("No recent exams"))->setEnabled(false);
+    }
+    for (const QString& folder : folders) {
+        connect(menu->addAction(QDir::toNativeSeparators(folder)), &QAction::triggered, this,
+                [this, folder] { OpenExam(folder); });
+    }
+}
+
+void CQuorvaneDlg::ChooseExam() {
+    const QString folder = QFileDialog::getExistingDirectory(
+        this, tr("Open exam: choose the folder that holds qvd/exam.txt"), ProgramFolder());
+    if (!folder.isEmpty()) {
+        OpenExam(folder);
+    }
+}
+
+void CQuorvaneDlg::ChooseSaveTarget() {
+    const QString suggested = QFileInfo(FromBytes(ShownPath())).fileName();
+    const QString target = QFileDialog::getSaveFileName(
+        this, tr("Save as PDF"), QDir::home().filePath(suggested), tr("PDF files (*.pdf)"));
+    if (!target.isEmpty()) {
+        ExportShownPaper(target);
+    }
+}
+
+void CQuorvaneDlg::ChooseExportFolder() {
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("Export all papers into"), QDir::homePath());
+    if (!folder.isEmpty()) {
+        ExportAllPapers(folder);
+    }
+}
+
+void CQuorvaneDlg::Warn(const QString& text) {
+    QMessageBox::warning(this, kWindowTitle, text, QMessageBox::Ok);
+}
+
+// Once the window manager has framed the window, the frame goes inside the work area too.
+void CQuorvaneDlg::FitFrameToWorkArea() {
+    if (!fitFramePending || !isVisible() || isMaximized() || isFullScreen()) {
+        return;
+    }
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    if (frame == client) {
+        return; // no frame (yet)
+    }
+    fitFramePending = false;
+    const QRect workArea = screen()->availableGeometry();
+    if (workArea.contains(frame)) {
+        return;
+    }
+    const QRect fitted = ClientRectInside(frame, client, workArea);
+    resize(fitted.size());
+    move(fitted.topLeft() - (client.topLeft() - frame.topLeft()));
+}
+
 void CQuorvaneDlg::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (viewer->IsCreated()) {
         viewer->setGeometry(ViewerRectForClient(event->size()));
     }
+    FitFrameToWorkArea();
+}
+
+void CQuorvaneDlg::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    FitFrameToWorkArea();
 }
 
 void CQuorvaneDlg::closeEvent(QCloseEvent* event) {

@@ -1,23 +1,45 @@
 #pragma once
 
 #include "app/BuildRun.h"
+#include "app/PaperRun.h"
+#include "app/window/PaperSet.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QWidget>
 
+#include <optional>
 #include <string>
+
+class QAction;
+class QProgressBar;
+class QToolBar;
+class QToolButton;
 
 namespace quorvane {
 
 class CAcroAXDocShim;
+class ExamFolderWatcher;
+class PaperBuilder;
+class PaperChoice;
+class ProblemsDialog;
 
 // The program's one window: performs the build run when it initialises and shows the paper
-// in its viewer, which it keeps sized to the client area less a margin.
+// in its viewer, which it keeps sized to the client area less a margin. Beside the viewer's
+// own controls it offers the choice of paper, another exam, rebuilding (also by itself when
+// the exam's files change), export, and the list of problems of the newest build. Every
+// paper after the first is built by BuildPapers off the user interface thread.
 class CQuorvaneDlg : public QWidget {
     Q_OBJECT
 
 public:
     // shareImages: embed an image file drawn several times only once.
     explicit CQuorvaneDlg(bool shareImages = false);
+    // The window of a command line: its image sharing and fonts hold for every paper, its
+    // title and subtitle for every paper built after the start-up run, and the first of its
+    // papers is built and shown once the start-up paper is there. Its folders are not read
+    // (the platform's folders, with any override, are).
+    explicit CQuorvaneDlg(const PaperRequest& options);
     ~CQuorvaneDlg() override;
 
     // Opens the document (a failure is shown and closes the window once its events run),
@@ -30,18 +52,92 @@ public:
     // Where the build run writes the paper; empty before OnInitDialog.
     const std::string& OutputPath() const { return outputPath; }
 
+    // Builds every paper again from the exam's files (F5); the paper shown stays until the
+    // new one is whole.
+    void Rebuild();
+    // Shows that paper at the page position shown now, building the papers first when it has
+    // not been written yet.
+    void ShowPaper(PaperKind kind);
+    // Makes the program folder (the one holding qvd/exam.txt) the exam shown. False, with a
+    // message, for a folder without an exam list.
+    bool OpenExam(const QString& programFolder);
+    // Copies the paper shown, file for file, to target. False, with a message, on failure.
+    bool ExportShownPaper(const QString& target);
+    // Copies every paper into folder under its own name, building them first when needed.
+    // False, with a message, on failure.
+    bool ExportAllPapers(const QString& folder);
+
+    PaperKind ShownKind() const { return shownKind; }
+    // The file the viewer shows; empty when it shows none.
+    std::string ShownPath() const;
+    const PaperSet& Papers() const { return paperSet; }
+    QString ProgramFolder() const;
+    PaperBuilder* Builder() const { return builder; }
+    ExamFolderWatcher* FolderWatcher() const { return folderWatcher; }
+    PaperChoice* PaperChooser() const { return paperChoice; }
+    ProblemsDialog* Problems() const { return problemsDialog; }
+    QToolButton* ProblemsButton() const { return problemsButton; }
+    QToolBar* WorkbenchToolBar() const { return workbenchBar; }
+    QAction* OpenAction() const { return openAction; }
+    QAction* RebuildAction() const { return rebuildAction; }
+    QAction* SaveAsAction() const { return saveAsAction; }
+    QAction* ExportAllAction() const { return exportAllAction; }
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum BuildTag {
+        kSurveyTag = 1, // the first paper's problems and pages, built aside
+        kRebuildTag,
+    };
+
     void CreateViewer();
+    void CreateWorkbench();
     void FreeRecords();
+    void StartSurvey();
+    void OnBuildFinished(const PaperRunResult& result, int tag);
+    bool CopyAllPapers(const QString& folder);
+    void ShowProblems();
+    void ShowQuestion(int questionNumber);
+    void ShowBusy(bool busy);
+    void UpdateTitle();
+    void FillRecentMenu();
+    void ChooseExam();
+    void ChooseSaveTarget();
+    void ChooseExportFolder();
+    void FitFrameToWorkArea();
+    void Warn(const QString& text);
 
     CAcroAXDocShim* viewer;
     ExamPaperComposer composer;
     ExamList examList;
     std::string outputPath;
+
+    PaperRequest options;
+    PaperRequest baseRequest;
+    PaperSet paperSet;
+    PaperKind shownKind = PaperKind::Teacher;
+    std::optional<PaperKind> wantedKind;
+    std::optional<QString> pendingExportFolder;
+    bool examOpened = false;
+    bool fitFramePending = false;
+    QTemporaryDir surveyFolder;
+    QSettings settings;
+
+    PaperBuilder* builder;
+    ExamFolderWatcher* folderWatcher;
+    ProblemsDialog* problemsDialog;
+    QToolBar* workbenchBar = nullptr;
+    PaperChoice* paperChoice = nullptr;
+    QAction* openAction = nullptr;
+    QAction* rebuildAction = nullptr;
+    QAction* saveAsAction = nullptr;
+    QAction* exportAllAction = nullptr;
+    QToolButton* problemsButton = nullptr;
+    QProgressBar* busyBar = nullptr;
 };
 
 } // namespace quorvane

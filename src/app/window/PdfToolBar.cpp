@@ -1,18 +1,17 @@
 #include "app/window/PdfToolBar.h"
 
+#include "app/window/PaperView.h"
 #include "app/window/PdfPrinting.h"
+#include "app/window/ToolbarIcons.h"
 
 #include <QAction>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
-#include <QPdfView>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -27,56 +26,78 @@ constexpr qreal kZoomStep = 1.25;
 constexpr qreal kMinZoomFactor = 0.1;
 constexpr qreal kMaxZoomFactor = 8.0;
 constexpr qreal kActualSizeFactor = 1.0;
-constexpr qreal kPointsPerInch = 72.0;
 // Room on either side of the "of N" text, pixels.
 constexpr int kPageCountMargin = 4;
 
-QAction* AddThemedAction(QToolBar* toolBar, const char* iconName, const QString& text,
-                         const QKeySequence& shortcut) {
-    QAction* action = toolBar->addAction(QIcon::fromTheme(iconName), text);
-    action->setShortcut(shortcut);
-    action->setToolTip(shortcut.isEmpty() ? text : text + " (" + shortcut.toString() + ")");
+} // namespace
+
+QAction* AddToolAction(QToolBar* toolBar, const char* iconName, const QString& text,
+                       const QList<QKeySequence>& shortcuts) {
+    QAction* action = toolBar->addAction(ToolbarIcon(iconName), text);
+    action->setShortcuts(shortcuts);
+    QStringList keys;
+    for (const QKeySequence& shortcut : shortcuts) {
+        keys.append(shortcut.toString(QKeySequence::NativeText));
+    }
+    QString tip = text;
+    tip.remove(QStringLiteral("..."));
+    tip.remove(QChar(0x2026));
+    action->setToolTip(keys.isEmpty() ? tip : tip + " (" + keys.join(", ") + ")");
     return action;
 }
 
-} // namespace
-
-PdfToolBar::PdfToolBar(QPdfView* view, QWidget* parent)
+PdfToolBar::PdfToolBar(PaperView* view, QWidget* parent)
     : QToolBar(parent), view(view), pageNumberBox(new QSpinBox(this)),
       pageCountLabel(new QLabel(this)) {
-    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
     setMovable(false);
 
+    firstPageAction =
+        AddToolAction(this, "go-first", tr("First page"), {QKeySequence(Qt::Key_Home)});
     previousPageAction =
-        AddThemedAction(this, "go-previous", tr("Previous page"), QKeySequence(Qt::Key_PageUp));
+        AddToolAction(this, "go-previous", tr("Previous page"), {QKeySequence(Qt::Key_PageUp)});
     nextPageAction =
-        AddThemedAction(this, "go-next", tr("Next page"), QKeySequence(Qt::Key_PageDown));
+        AddToolAction(this, "go-next", tr("Next page"), {QKeySequence(Qt::Key_PageDown)});
+    lastPageAction = AddToolAction(this, "go-last", tr("Last page"), {QKeySequence(Qt::Key_End)});
     pageNumberBox->setKeyboardTracking(false);
     pageNumberBox->setAccessibleName(tr("Page number"));
+    pageNumberBox->setToolTip(tr("Page number"));
     addWidget(pageNumberBox);
     pageCountLabel->setContentsMargins(kPageCountMargin, 0, kPageCountMargin, 0);
     addWidget(pageCountLabel);
     addSeparator();
-    zoomInAction = AddThemedAction(this, "zoom-in", tr("Zoom in"), QKeySequence::ZoomIn);
-    zoomOutAction = AddThemedAction(this, "zoom-out", tr("Zoom out"), QKeySequence::ZoomOut);
-    actualSizeAction =
-        AddThemedAction(this, "zoom-original", tr("100%"), QKeySequence(Qt::CTRL | Qt::Key_0));
-    fitWidthAction = AddThemedAction(this, "zoom-fit-width", tr("Fit width"), QKeySequence());
+    // Ctrl+= too: on many keyboards "+" needs Shift.
+    zoomInAction = AddToolAction(this, "zoom-in", tr("Zoom in"),
+                                 {QKeySequence::ZoomIn, QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+    zoomOutAction = AddToolAction(this, "zoom-out", tr("Zoom out"), {QKeySequence::ZoomOut});
+    fitWidthAction = AddToolAction(this, "zoom-fit-width", tr("Fit width"),
+                                   {QKeySequence(Qt::CTRL | Qt::Key_0)});
+    actualSizeAction = AddToolAction(this, "zoom-original", tr("Actual size (100%)"),
+                                     {QKeySequence(Qt::CTRL | Qt::Key_1)});
     addSeparator();
-    printAction = AddThemedAction(this, "document-print", tr("Print..."), QKeySequence::Print);
+    printAction = AddToolAction(this, "document-print", tr("Print..."), {QKeySequence::Print});
+    // The shortcuts work wherever the focus is in the window, the page view included.
+    for (QAction* action : actions()) {
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
 
     QPdfPageNavigator* navigator = view->pageNavigator();
+    connect(firstPageAction, &QAction::triggered, this, [this] { GoToPage(0); });
     connect(previousPageAction, &QAction::triggered, this,
             [this, navigator] { GoToPage(navigator->currentPage() - 1); });
     connect(nextPageAction, &QAction::triggered, this,
             [this, navigator] { GoToPage(navigator->currentPage() + 1); });
+    connect(lastPageAction, &QAction::triggered, this,
+            [this] { GoToPage(this->view->document()->pageCount() - 1); });
     connect(pageNumberBox, &QSpinBox::valueChanged, this,
             [this](int pageNumber) { GoToPage(pageNumber - 1); });
     connect(navigator, &QPdfPageNavigator::currentPageChanged, this, &PdfToolBar::ShowCurrentPage);
     connect(zoomInAction, &QAction::triggered, this, [this] { ZoomBy(kZoomStep); });
     connect(zoomOutAction, &QAction::triggered, this, [this] { ZoomBy(1.0 / kZoomStep); });
-    connect(actualSizeAction, &QAction::triggered, this, &PdfToolBar::ShowActualSize);
-    connect(fitWidthAction, &QAction::triggered, this, &PdfToolBar::FitWidth);
+    connect(actualSizeAction, &QAction::triggered, this,
+            [view] { view->SetZoom(QPdfView::ZoomMode::Custom, kActualSizeFactor); });
+    connect(fitWidthAction, &QAction::triggered, this,
+            [view] { view->SetZoom(QPdfView::ZoomMode::FitToWidth, view->zoomFactor()); });
     connect(printAction, &QAction::triggered, this, &PdfToolBar::Print);
     connect(view->document(), &QPdfDocument::statusChanged, this, &PdfToolBar::UpdateControls);
     UpdateControls();
@@ -108,48 +129,19 @@ void PdfToolBar::ShowCurrentPage(int pageIndex) {
         const QSignalBlocker blocker(pageNumberBox);
         pageNumberBox->setValue(pageCount > 0 ? pageIndex + 1 : 0);
     }
+    firstPageAction->setEnabled(pageIndex > 0);
     previousPageAction->setEnabled(pageIndex > 0);
     nextPageAction->setEnabled(pageIndex + 1 < pageCount);
+    lastPageAction->setEnabled(pageIndex + 1 < pageCount);
 }
 
 void PdfToolBar::GoToPage(int pageIndex) {
-    const int pageCount = view->document()->pageCount();
-    if (pageIndex < 0 || pageIndex >= pageCount) {
-        return;
-    }
-    QPdfPageNavigator* navigator = view->pageNavigator();
-    navigator->jump(pageIndex, {}, navigator->currentZoom());
-}
-
-qreal PdfToolBar::EffectiveZoomFactor() const {
-    if (view->zoomMode() != QPdfView::ZoomMode::FitToWidth) {
-        return view->zoomFactor();
-    }
-    // The view keeps its last custom factor while it fits the width; start from what shows.
-    const QSizeF pagePoints = view->document()->pagePointSize(view->pageNavigator()->currentPage());
-    const qreal pixelsPerPoint =
-        QGuiApplication::primaryScreen()->logicalDotsPerInch() / kPointsPerInch;
-    const QMargins margins = view->documentMargins();
-    const qreal available = view->viewport()->width() - margins.left() - margins.right();
-    if (pagePoints.width() <= 0 || available <= 0) {
-        return view->zoomFactor();
-    }
-    return available / (pagePoints.width() * pixelsPerPoint);
+    view->GoToPage(pageIndex);
 }
 
 void PdfToolBar::ZoomBy(qreal factor) {
-    const qreal zoom = std::clamp(EffectiveZoomFactor() * factor, kMinZoomFactor, kMaxZoomFactor);
-    view->setZoomMode(QPdfView::ZoomMode::Custom);
-    view->setZoomFactor(zoom);
-}
-
-void PdfToolBar::ShowActualSize() {
-    view->setZoomMode(QPdfView::ZoomMode::Custom);
-    view->setZoomFactor(kActualSizeFactor);
-}
-
-void PdfToolBar::FitWidth() {
-    view->setZoomMode(QPdfView::ZoomMode::FitToWidth);
+    const qreal zoom = std::clamp(view->ShownZoomFactor() * factor, kMinZoomFactor, kMaxZoomFactor);
+    view->SetZoom(QPdfView::ZoomMode::Custom, zoom);
 }
 
 void PdfToolBar::Print() {

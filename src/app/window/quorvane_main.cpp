@@ -1,6 +1,7 @@
 // quorvane: builds the exam paper and shows it in a window.
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
+#include "app/window/Translations.h"
 #include "paper/PaperFonts.h"
 
 #include <QApplication>
@@ -34,7 +35,10 @@ int main(int argc, char** argv) {
     // Every argument has been read above; Qt gets none to reinterpret.
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
-    CQuorvaneDlg dialog(parse.options.shareImages);
+    // Korean texts for a Korean locale, English otherwise.
+    Translations translations;
+    translations.Install(QLocale::system());
+    CQuorvaneDlg dialog(PaperRequestFrom(parse.options));
     dialog.OnInitDialog();
     dialog.show();
     return application.exec();

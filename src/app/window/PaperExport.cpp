@@ -1,0 +1,76 @@
+#include "app/window/PaperExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace quorvane {
+
+namespace {
+
+// Bytes read and written at a time.
+constexpr qint64 kCopyChunk = 1 << 20;
+
+void Tell(QString* error, const QString& text) {
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+
+} // namespace
+
+bool CopyPaperFile(const QString& source, const QString& target, QString* error) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        Tell(error, QCoreApplication::translate("quorvane::PaperExport", "Cannot read %1: %2")
+                        .arg(source, in.errorString()));
+        return false;
+    }
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        Tell(error, QCoreApplication::translate("quorvane::PaperExport", "Cannot write %1: %2")
+                        .arg(target, out.errorString()));
+        return false;
+    }
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kCopyChunk);
+        if (chunk.isEmpty() && in.error() != QFile::NoError) {
+            out.cancelWriting();
+            Tell(error, QCoreApplication::translate("quorvane::PaperExport", "Cannot read %1: %2")
+                            .arg(source, in.errorString()));
+            return false;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            break;
+        }
+    }
+    if (!out.commit()) {
+        Tell(error, QCoreApplication::translate("quorvane::PaperExport", "Cannot write %1: %2")
+                        .arg(target, out.errorString()));
+        return false;
+    }
+    return true;
+}
+
+QStringList CopyPaperSet(const PaperSet& set, const QString& folder, QString* error) {
+    QStringList written;
+    const QDir target(folder);
+    for (const PaperKind kind : kAllPaperKinds) {
+        const PaperResult* paper = set.Find(kind);
+        if (paper == nullptr) {
+            continue;
+        }
+        const QString name = QString::fromUtf8(PaperFileName(kind).data(),
+                                               static_cast<qsizetype>(PaperFileName(kind).size()));
+        const QString path = target.filePath(name);
+        if (!CopyPaperFile(QFile::decodeName(QByteArray::fromStdString(paper->outputPath)), path,
+                           error)) {
+            break;
+        }
+        written.append(path);
+    }
+    return written;
+}
+
+} // namespace quorvane

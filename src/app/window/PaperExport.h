@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/window/PaperSet.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quorvane {
+
+// Copies the file at source to target byte for byte. The copy is written beside target and
+// renamed over it, so a failed copy leaves any earlier target as it was. On failure the
+// reason, for the user, goes to error (when given).
+bool CopyPaperFile(const QString& source, const QString& target, QString* error = nullptr);
+
+// Copies every written paper of the set into folder under its own file name (quorv.pdf,
+// quorv-student.pdf, ...). Stops at the first failure; the files copied so far stay.
+// Returns the files written.
+QStringList CopyPaperSet(const PaperSet& set, const QString& folder, QString* error = nullptr);
+
+} // namespace quorvane

@@ -1,0 +1,42 @@
+#include "app/window/PaperSet.h"
+
+namespace quorvane {
+
+bool PaperSet::Adopt(const PaperRunResult& result) {
+    if (!result.refusal.empty() || result.cancelled) {
+        return false;
+    }
+    for (const PaperResult& paper : result.papers) {
+        if (paper.written) {
+            papers[paper.kind] = paper;
+        }
+    }
+    problems = result.problems;
+    title = result.title;
+    return true;
+}
+
+const PaperResult* PaperSet::Find(PaperKind kind) const {
+    const auto found = papers.find(kind);
+    return found != papers.end() ? &found->second : nullptr;
+}
+
+bool PaperSet::IsComplete() const {
+    for (const PaperKind kind : kAllPaperKinds) {
+        if (Find(kind) == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int PaperSet::QuestionPage(PaperKind kind, int questionNumber) const {
+    const PaperResult* paper = Find(kind);
+    if (paper == nullptr || questionNumber < 1 ||
+        questionNumber > static_cast<int>(paper->questionPages.size())) {
+        return 0;
+    }
+    return paper->questionPages[questionNumber - 1];
+}
+
+} // namespace quorvane

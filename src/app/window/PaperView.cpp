@@ -1,0 +1,101 @@
+#include "app/window/PaperView.h"
+
+#include <QGuiApplication>
+#include <QPdfDocument>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace quorvane {
+
+namespace {
+
+constexpr qreal kPointsPerInch = 72.0;
+// The view calls current the page under a line this far down the viewport.
+constexpr qreal kCurrentPageLine = 0.4;
+
+int LineOffset(int viewportHeight) {
+    return static_cast<int>(viewportHeight * kCurrentPageLine);
+}
+
+} // namespace
+
+// The view takes its pixels per point from the primary screen when it is made; so does this.
+PaperView::PaperView(QWidget* parent)
+    : QPdfView(parent),
+      pixelsPerPoint(QGuiApplication::primaryScreen()->logicalDotsPerInch() / kPointsPerInch) {}
+
+std::vector<PageSpan> PaperView::Spans(int viewportWidth) const {
+    std::vector<QSizeF> pagePoints;
+    if (document() != nullptr && document()->status() == QPdfDocument::Status::Ready) {
+        for (int page = 0; page < document()->pageCount(); ++page) {
+            pagePoints.push_back(document()->pagePointSize(page));
+        }
+    }
+    PageStripSettings settings;
+    settings.pixelsPerPoint = pixelsPerPoint;
+    settings.zoom = zoomMode() == ZoomMode::FitToWidth ? PageZoom::FitToWidth : PageZoom::Custom;
+    settings.zoomFactor = zoomFactor();
+    settings.viewportWidth = viewportWidth;
+    settings.margins = documentMargins();
+    settings.spacing = pageSpacing();
+    return PageSpans(pagePoints, settings);
+}
+
+PagePosition PaperView::PositionFor(int viewportWidth, int viewportHeight) const {
+    return PositionAt(Spans(viewportWidth),
+                      verticalScrollBar()->value() + LineOffset(viewportHeight));
+}
+
+PagePosition PaperView::Position() const {
+    return PositionFor(viewport()->width(), viewport()->height());
+}
+
+void PaperView::SetPosition(PagePosition position) {
+    const int offset = OffsetOf(Spans(viewport()->width()), position);
+    verticalScrollBar()->setValue(offset - LineOffset(viewport()->height()));
+}
+
+void PaperView::GoToPage(int pageIndex) {
+    const std::vector<PageSpan> spans = Spans(viewport()->width());
+    if (pageIndex < 0 || pageIndex >= static_cast<int>(spans.size())) {
+        return;
+    }
+    verticalScrollBar()->setValue(spans[pageIndex].top);
+}
+
+void PaperView::SetZoom(ZoomMode mode, qreal factor) {
+    const PagePosition before = Position();
+    setZoomMode(mode);
+    if (mode == ZoomMode::Custom) {
+        setZoomFactor(factor);
+    }
+    SetPosition(before);
+    emit ShownZoomChanged(ShownZoomFactor());
+}
+
+qreal PaperView::ShownZoomFactor() const {
+    if (zoomMode() != ZoomMode::FitToWidth || document() == nullptr ||
+        document()->pageCount() <= 0) {
+        return zoomFactor();
+    }
+    const qreal pageWidth = document()->pagePointSize(0).width() * pixelsPerPoint;
+    const QMargins margins = documentMargins();
+    const qreal available = viewport()->width() - margins.left() - margins.right();
+    return pageWidth > 0 && available > 0 ? available / pageWidth : zoomFactor();
+}
+
+// While fitting the width, a new width changes every page's height: the place shown is kept.
+void PaperView::resizeEvent(QResizeEvent* event) {
+    const bool keep = zoomMode() == ZoomMode::FitToWidth && laidOutViewport.isValid();
+    const PagePosition before =
+        keep ? PositionFor(laidOutViewport.width(), laidOutViewport.height()) : PagePosition{};
+    QPdfView::resizeEvent(event);
+    laidOutViewport = viewport()->size();
+    if (keep) {
+        SetPosition(before);
+        emit ShownZoomChanged(ShownZoomFactor());
+    }
+}
+
+} // namespace quorvane

@@ -1,0 +1,349 @@
+// The window as a teacher uses it: choosing the paper, rebuilding when the exam's files
+// change, exporting, the problems of a build, another exam, and its Korean face.
+#include "app/window/CAcroAXDocShim.h"
+#include "app/window/CQuorvaneDlg.h"
+#include "app/window/ExamFolderWatcher.h"
+#include "app/window/PaperBuilder.h"
+#include "app/window/PaperChoice.h"
+#include "app/window/PaperView.h"
+#include "app/window/PdfToolBar.h"
+#include "app/window/ProblemsDialog.h"
+#include "app/window/Translations.h"
+
+#include "WorkbenchTestSupport.h"
+#include "fs/Folders.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPdfDocument>
+#include <QPdfPageNavigator>
+#include <QProcess>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+// Long enough for the teacher paper to take three pages or more.
+constexpr int kQuestionCount = 14;
+// After a rebuild, how long to watch for a second one: several quiet periods.
+constexpr int kAfterRebuildMs = 4 * ExamFolderWatcher::kQuietMs;
+constexpr int kUserReactionMs = 50;
+
+class WorkbenchTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        SetProgramAppFolderOverride(std::nullopt);
+        SetUserAppFolderOverride(std::nullopt);
+    }
+
+    // The window started on a fresh exam, its first builds done.
+    void Start(CQuorvaneDlg& dialog, int missingQuestion = 0) {
+        testing::WriteExamFolder(program, kQuestionCount, missingQuestion);
+        SetProgramAppFolderOverride(program.string());
+        SetUserAppFolderOverride(user.string());
+        dialog.OnInitDialog();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    }
+
+    QPdfDocument* ShownDocument(const CQuorvaneDlg& dialog) {
+        return dialog.Viewer()->PageView()->document();
+    }
+
+    int CurrentPage(const CQuorvaneDlg& dialog) {
+        return dialog.Viewer()->PageView()->pageNavigator()->currentPage();
+    }
+
+    TempFolder temp;
+    fs::path program = temp.path / "program";
+    fs::path user = temp.path / "user";
+};
+
+TEST_F(WorkbenchTest, TheStudentPaperShowsNoAnswersAndOpensAtTheSamePage) {
+    CQuorvaneDlg dialog;
+    Start(dialog);
+    ASSERT_GE(ShownDocument(dialog)->pageCount(), 3);
+    EXPECT_GT(testing::AnswerPixelsInDocument(*ShownDocument(dialog)), 0);
+    dialog.Viewer()->Pages()->GoToPage(1);
+    ASSERT_EQ(CurrentPage(dialog), 1);
+
+    // As the user chooses it: the second entry of the toolbar's choice.
+    dialog.PaperChooser()->setCurrentIndex(1);
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    EXPECT_EQ(dialog.ShownKind(), PaperKind::Student);
+    EXPECT_EQ(dialog.PaperChooser()->Chosen(), PaperKind::Student);
+    EXPECT_EQ(dialog.ShownPath(), (user / "quorv" / "quorv-student.pdf").string());
+    QPdfDocument* student = ShownDocument(dialog);
+    ASSERT_GE(student->pageCount(), 1);
+    EXPECT_EQ(testing::AnswerPixelsInDocument(*student), 0);
+    EXPECT_GT(testing::InkPixelCount(student->render(0, QSize(298, 421))), 0);
+    EXPECT_EQ(CurrentPage(dialog), std::min(1, student->pageCount() - 1));
+    EXPECT_EQ(dialog.Viewer()->ToolBar()->ShownPageNumber(), CurrentPage(dialog) + 1);
+    dialog.Viewer()->Pages()->GoToPage(0);
+    EXPECT_TRUE(testing::WaitForPageInk(dialog));
+    testing::SaveScreenshot(dialog, "quorvane-student");
+
+    // Back to the teacher paper, already made: no build.
+    const int runs = dialog.Builder()->RunsStarted();
+    dialog.PaperChooser()->setCurrentIndex(0);
+    EXPECT_FALSE(dialog.Builder()->IsBusy());
+    EXPECT_EQ(dialog.Builder()->RunsStarted(), runs);
+    EXPECT_EQ(dialog.ShownKind(), PaperKind::Teacher);
+    EXPECT_GT(testing::AnswerPixelsInDocument(*ShownDocument(dialog)), 0);
+}
+
+TEST_F(WorkbenchTest, ATouchedImageRebuildsOnceAndTheViewKeepsItsPageAndZoom) {
+    CQuorvaneDlg dialog;
+    Start(dialog);
+    PaperView* view = dialog.Viewer()->Pages();
+    view->GoToPage(2);
+    dialog.Viewer()->ToolBar()->ZoomInAction()->trigger();
+    const PagePosition before = view->Position();
+    const qreal zoom = view->zoomFactor();
+    ASSERT_EQ(before.page, 2);
+
+    const int runs = dialog.Builder()->RunsStarted();
+    fs::last_write_time(testing::ImagePath(program, 103, "exam"), fs::file_time_type::clock::now());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Builder()->RunsStarted() > runs; },
+                                testing::kBuildTimeoutMs));
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    QTest::qWait(kAfterRebuildMs);
+    EXPECT_EQ(dialog.Builder()->RunsStarted(), runs + 1);
+    EXPECT_FALSE(dialog.Builder()->IsBusy());
+
+    EXPECT_EQ(view->Position().page, 2);
+    EXPECT_NEAR(view->Position().depth, before.depth, 0.01);
+    EXPECT_EQ(CurrentPage(dialog), 2);
+    EXPECT_EQ(view->zoomFactor(), zoom);
+    EXPECT_EQ(dialog.Viewer()->Message(), "");
+
+    // F5 asks for one more.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_F5);
+    EXPECT_EQ(dialog.Builder()->RunsStarted(), runs + 2);
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    EXPECT_EQ(CurrentPage(dialog), 2);
+}
+
+TEST_F(WorkbenchTest, ACopyOfAHundredFilesRebuildsOnce) {
+    CQuorvaneDlg dialog;
+    Start(dialog);
+    const int runs = dialog.Builder()->RunsStarted();
+    const fs::path source = testing::ImagePath(program, 101, "objective");
+    const fs::path extra = program / "qvd" / "local_exam" / "ek-900";
+    fs::create_directories(extra);
+    for (int copy = 0; copy < 100; ++copy) {
+        fs::copy_file(source, extra / ("900-copy-" + std::to_string(copy) + ".png"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Builder()->RunsStarted() > runs; },
+                                testing::kBuildTimeoutMs));
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    QTest::qWait(kAfterRebuildMs);
+    EXPECT_EQ(dialog.Builder()->RunsStarted(), runs + 1);
+}
+
+TEST_F(WorkbenchTest, ExportCopiesThePapersByteForByte) {
+    CQuorvaneDlg dialog;
+    Start(dialog);
+    const fs::path copy = temp.path / "saved" / "my paper.pdf";
+    fs::create_directories(copy.parent_path());
+    testing::WriteFile(copy, "an older file"); // replaced whole
+    ASSERT_TRUE(dialog.ExportShownPaper(QString::fromStdString(copy.string())));
+    EXPECT_EQ(testing::ReadFile(copy), testing::ReadFile(dialog.ShownPath()));
+
+    // The whole set: made first, then copied.
+    const fs::path folder = temp.path / "set";
+    fs::create_directories(folder);
+    ASSERT_TRUE(dialog.ExportAllPapers(QString::fromStdString(folder.string())));
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    for (const PaperKind kind : kAllPaperKinds) {
+        SCOPED_TRACE(std::string(PaperKindName(kind)));
+        const fs::path exported = folder / std::string(PaperFileName(kind));
+        ASSERT_TRUE(fs::exists(exported));
+        EXPECT_EQ(testing::ReadFile(exported),
+                  testing::ReadFile(user / "quorv" / std::string(PaperFileName(kind))));
+    }
+}
+
+TEST_F(WorkbenchTest, AMissingImageIsListedWithItsQuestionNumberAndLeadsToItsPage) {
+    constexpr int kMissing = 9;
+    CQuorvaneDlg dialog;
+    Start(dialog, kMissing);
+    EXPECT_TRUE(dialog.ProblemsButton()->text().contains("1"))
+        << dialog.ProblemsButton()->text().toStdString();
+
+    dialog.ProblemsButton()->click();
+    ProblemsDialog* problems = dialog.Problems();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(problems));
+    QListWidget* list = problems->List();
+    const QString missingPath =
+        QString::fromStdString(testing::ImagePath(program, 100 + kMissing, "exam"));
+    QListWidgetItem* entry = nullptr;
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().contains(missingPath)) {
+            entry = list->item(row);
+        }
+    }
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->text().contains(QString("Question %1").arg(kMissing)))
+        << entry->text().toStdString();
+    testing::SaveScreenshot(*problems, "quorvane-problems");
+
+    const int page = dialog.Papers().QuestionPage(PaperKind::Teacher, kMissing);
+    ASSERT_GT(page, 1);
+    ASSERT_NE(CurrentPage(dialog), page - 1);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(entry).center());
+    EXPECT_EQ(CurrentPage(dialog), page - 1);
+    EXPECT_EQ(dialog.Viewer()->ToolBar()->ShownPageNumber(), page);
+}
+
+TEST_F(WorkbenchTest, AnOpenedExamIsRememberedAndNamedInTheTitle) {
+    CQuorvaneDlg dialog;
+    Start(dialog);
+    EXPECT_EQ(dialog.windowTitle(), "Quorvane");
+    const fs::path other = temp.path / "other exam";
+    testing::WriteSmallProgramFolder(other);
+    const QString otherFolder = QString::fromStdString(other.string());
+    ASSERT_TRUE(dialog.OpenExam(otherFolder));
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    EXPECT_EQ(dialog.ProgramFolder(), otherFolder);
+    EXPECT_TRUE(dialog.windowTitle().contains(otherFolder)) << dialog.windowTitle().toStdString();
+    EXPECT_FALSE(dialog.Papers().title.empty());
+    EXPECT_TRUE(dialog.windowTitle().contains(QString::fromStdString(dialog.Papers().title)));
+    EXPECT_EQ(ShownDocument(dialog)->pageCount(),
+              dialog.Papers().Find(PaperKind::Teacher)->pageCount);
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "velmorra", "quorvane");
+    EXPECT_EQ(settings.value("recentProgramFolders").toStringList().value(0), otherFolder);
+    EXPECT_TRUE(settings.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")))
+        << settings.fileName().toStdString();
+
+    // A folder without an exam list is refused with a message, and nothing changes.
+    QStringList messages;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&messages] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            messages.append(box->text());
+            box->accept();
+        }
+    });
+    user.start(kUserReactionMs);
+    EXPECT_FALSE(dialog.OpenExam(QString::fromStdString(temp.path.string())));
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(dialog.ProgramFolder(), otherFolder);
+}
+
+TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
+    Translations translations;
+    ASSERT_TRUE(translations.Install(QLocale(QLocale::Korean, QLocale::SouthKorea)));
+    CQuorvaneDlg dialog;
+    Start(dialog);
+    struct Row {
+        QString shown;
+        const char* expected;
+    };
+    const PaperChoice* choice = dialog.PaperChooser();
+    const Row rows[] = {
+        {choice->itemText(0), "교사용"},
+        {choice->itemText(1), "문제지"},
+        {choice->itemText(2), "정답과 해설"},
+        {choice->itemText(3), "빠른 정답"},
+        {dialog.OpenAction()->text(), "시험 열기…"},
+        {dialog.RebuildAction()->text(), "다시 만들기"},
+        {dialog.SaveAsAction()->text(), "PDF로 저장…"},
+        {dialog.Viewer()->ToolBar()->ZoomInAction()->text(), "확대"},
+        {dialog.Viewer()->ToolBar()->PrintAction()->text(), "인쇄…"},
+        {dialog.ProblemsButton()->text(), "문제 없음"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected);
+        EXPECT_EQ(row.shown, QString::fromUtf8(row.expected));
+    }
+    EXPECT_TRUE(dialog.Viewer()->PageText().contains(QString::fromUtf8("쪽")));
+    EXPECT_TRUE(testing::WaitForPageInk(dialog));
+    testing::SaveScreenshot(dialog, "quorvane-korean");
+}
+
+TEST(PaperBuilderTest, ANewerRequestSupersedesTheOneRunning) {
+    TempFolder temp;
+    testing::WriteExamFolder(temp.path / "program", kQuestionCount);
+    PaperRequest request;
+    request.programFolder = (temp.path / "program").string();
+    request.userFolder = (temp.path / "user").string();
+    request.papers = {kAllPaperKinds[0], kAllPaperKinds[1], kAllPaperKinds[2], kAllPaperKinds[3]};
+
+    PaperBuilder builder;
+    std::vector<int> tags;
+    std::vector<PaperRunResult> results;
+    std::vector<bool> busy;
+    QObject::connect(&builder, &PaperBuilder::Finished, [&](const PaperRunResult& result, int tag) {
+        tags.push_back(tag);
+        results.push_back(result);
+    });
+    QObject::connect(&builder, &PaperBuilder::BusyChanged, [&](bool on) { busy.push_back(on); });
+    builder.Request(request, 1);
+    builder.Request(request, 2);
+    builder.Request(request, 3); // replaces 2, which never runs
+    EXPECT_TRUE(builder.IsBusy());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !builder.IsBusy(); }, testing::kBuildTimeoutMs));
+    EXPECT_EQ(tags, std::vector<int>{3});
+    EXPECT_EQ(builder.RunsStarted(), 2);
+    EXPECT_EQ(busy, (std::vector<bool>{true, false}));
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].cancelled);
+    ASSERT_EQ(results[0].papers.size(), 4u);
+    for (const PaperResult& paper : results[0].papers) {
+        EXPECT_TRUE(paper.written) << paper.outputPath;
+    }
+}
+
+TEST(WorkbenchLocale, OtherLocalesKeepTheEnglishTexts) {
+    Translations translations;
+    EXPECT_FALSE(translations.Install(QLocale(QLocale::German, QLocale::Germany)));
+    EXPECT_EQ(PaperChoice::Label(PaperKind::Student), "Student");
+}
+
+// Needs a window manager to draw a frame: openbox, started for this test alone.
+TEST_F(WorkbenchTest, TheFramedWindowFitsTheWorkArea) {
+    const QString openbox = QStandardPaths::findExecutable("openbox");
+    if (openbox.isEmpty() || QGuiApplication::platformName() != "xcb") {
+        GTEST_SKIP() << "no openbox or no X display";
+    }
+    QProcess manager;
+    manager.start(openbox, {"--sm-disable"});
+    ASSERT_TRUE(manager.waitForStarted());
+    QTest::qWait(1000); // until it manages the screen
+    {
+        CQuorvaneDlg dialog;
+        Start(dialog);
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return dialog.frameGeometry() != dialog.geometry(); }, 5000));
+        const QRect workArea = dialog.screen()->availableGeometry();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return workArea.contains(dialog.frameGeometry()); }, 5000))
+            << "frame " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
+            << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height() << " in "
+            << workArea.width() << "x" << workArea.height();
+        // The viewer still fills the client area less its margin.
+        EXPECT_EQ(dialog.Viewer()->geometry(),
+                  QRect(10, 10, dialog.width() - 20, dialog.height() - 20));
+    }
+    manager.terminate();
+    manager.waitForFinished();
+}
+
+} // namespace
+} // namespace quorvane
