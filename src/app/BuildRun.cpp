@@ -2,6 +2,7 @@
 
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "paper/VerificationCache.h"
 #include "json/CodePage949.h"
 #include "json/JsonFields.h"
 #include "json/JsonReader.h"
@@ -79,6 +80,9 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
 
     composer.showAnswers = true;
     composer.showExplanations = true;
+    if (composer.verificationCacheFile.empty()) {
+        composer.verificationCacheFile = VerificationCache::DefaultFile();
+    }
     // All pages exist before the title block is drawn, so it always lands on the first one.
     composer.LayOutQuestions(examList);
     composer.DrawTitleBlock(kPaperTitle, kPaperSubtitle);

@@ -2,6 +2,7 @@
 
 #include "paper/DocumentFile.h"
 #include "paper/FileReplacement.h"
+#include "paper/ImageVerifier.h"
 #include "paper/PaperImages.h"
 #include "paper/QuestionFlow.h"
 
@@ -29,7 +30,7 @@ private:
 
 ExamPaperComposer::ExamPaperComposer() = default;
 
-// Out of line: PaperImages is complete only here.
+// Out of line: PaperImages and ImageVerifier are complete only here.
 ExamPaperComposer::~ExamPaperComposer() = default;
 
 bool ExamPaperComposer::OpenDocument() {
@@ -99,6 +100,7 @@ bool ExamPaperComposer::SaveDocument(const std::string& path) {
 
 void ExamPaperComposer::FreeDocument() {
     images.reset();
+    verifier.reset();
     document.reset();
     // The handles died with the document.
     for (HPDF_Page& page : pages) {

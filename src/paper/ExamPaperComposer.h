@@ -12,6 +12,7 @@
 
 namespace quorvane {
 
+class ImageVerifier;
 class PaperImages;
 
 // Which PNG loader the drawing pass uses.
@@ -75,6 +76,9 @@ public:
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;
     ImageLoader imageLoader = ImageLoader::PassThrough;
+    // Ours: where the pass-through images verified sound are remembered between runs (see
+    // VerificationCache); empty: within this paper only.
+    std::string verificationCacheFile;
 
 private:
     // True when the library reported an error since the last look; clears its error state.
@@ -93,7 +97,8 @@ private:
     DocumentHandle document;
     LibraryErrorLog errors;
     std::vector<std::string> failedImages;
-    std::unique_ptr<PaperImages> images; // belongs to the document: made and freed with it
+    std::unique_ptr<ImageVerifier> verifier; // made by the drawing pass, freed with images
+    std::unique_ptr<PaperImages> images;     // belongs to the document: made and freed with it
 };
 
 } // namespace quorvane

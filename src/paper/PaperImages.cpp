@@ -1,5 +1,6 @@
 #include "paper/PaperImages.h"
 
+#include "fs/RegularFile.h"
 #include "paper/PngCheck.h"
 #include "paper/PngPassThrough.h"
 
@@ -25,6 +26,16 @@ HPDF_Image PaperImages::Load(const std::string& path) {
 }
 
 HPDF_Image PaperImages::LoadFile(const std::string& path) {
+    switch (Verdict(path)) {
+    case ImageVerdict::Damaged:
+    case ImageVerdict::NotRegular:
+        return Refuse(path, HPDF_INVALID_PNG_IMAGE);
+    case ImageVerdict::OutOfMemory:
+        return Refuse(path, HPDF_FAILD_TO_ALLOC_MEM);
+    case ImageVerdict::Unchecked:
+    case ImageVerdict::Cleared:
+        break;
+    }
     if (loader == ImageLoader::PassThrough) {
         HPDF_Image image = LoadPngPassThrough(document, path);
         if (errors.TakePending(document)) {
@@ -53,6 +64,23 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
         return Fail(path);
     }
     return image;
+}
+
+// A FIFO or device would make a loader's open wait for a writer; a pass-through file's data is
+// verified before it is embedded.
+ImageVerdict PaperImages::Verdict(const std::string& path) {
+    if (loader == ImageLoader::PassThrough && verifier != nullptr) {
+        return verifier->Verdict(path);
+    }
+    return StatFile(path).kind == FileKind::Other ? ImageVerdict::NotRegular
+                                                  : ImageVerdict::Unchecked;
+}
+
+// Reported as the library reports a file it refuses: its line, with detail 0.
+HPDF_Image PaperImages::Refuse(const std::string& path, HPDF_STATUS errorNo) {
+    errors.Report(errorNo, 0);
+    errors.TakePending(document);
+    return Fail(path);
 }
 
 HPDF_Image PaperImages::Fail(const std::string& path) {

@@ -3,14 +3,13 @@
 
 #include "paper/PngPassThrough.h"
 
+#include "fs/RegularFile.h"
 #include "paper/PngChunks.h"
 
 #include <hpdf_doc.h>
 #include <hpdf_objects.h>
 #include <hpdf_streams.h>
 
-#include <cstdio>
-#include <memory>
 #include <utility>
 
 namespace quorvane {
@@ -124,26 +123,14 @@ bool IsUsableDocument(HPDF_Doc doc) {
            doc->error.error_no == HPDF_NOERROR;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file, or nullopt when it cannot be read or is too large for a PDF stream.
+// The whole file, or nullopt when it cannot be read, is not a regular file (a FIFO is refused
+// without waiting for a writer) or is too large for a PDF stream.
 std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
+    std::optional<RegularFileBytes> file = ReadRegularFile(path, PngLayout::kMaxLength);
+    if (!file) {
         return std::nullopt;
     }
-    const long size = std::ftell(file.get());
-    if (size < 0 || static_cast<unsigned long>(size) > PngLayout::kMaxLength ||
-        std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::move(file->bytes);
 }
 
 } // namespace

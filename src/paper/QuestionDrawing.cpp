@@ -5,6 +5,8 @@
 
 #include "exam/SectionNames.h"
 #include "fs/Folders.h"
+#include "paper/DrawnImages.h"
+#include "paper/ImageVerifier.h"
 #include "paper/PageDrawing.h"
 #include "paper/PaperGeometry.h"
 #include "paper/PaperImages.h"
@@ -39,6 +41,11 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
     }
     images = std::make_unique<PaperImages>(document.get(), imageLoader, shareImages, errors,
                                            failedImages);
+    if (imageLoader == ImageLoader::PassThrough) {
+        verifier = std::make_unique<ImageVerifier>(
+            DrawnImagePaths(examList, showAnswers, showExplanations), verificationCacheFile);
+        images->VerifyWith(verifier.get());
+    }
     for (std::size_t index = 0; index < examList.size(); ++index) {
         const CExamInfo* question = examList[index].get();
         if (question == nullptr) {
@@ -69,6 +76,9 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
             DrawSectionImage(question->explainImagePath, question->GetPlacement(kSectionExplain),
                              kColumnWidth, question->GetPrintHeight(kSectionExplain));
         }
+    }
+    if (verifier) {
+        verifier->Finish();
     }
 }
 
