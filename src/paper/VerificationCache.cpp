@@ -25,7 +25,7 @@ constexpr std::string_view kHeader = "quorvane verified png 1\n";
 // The last line: the number of entries and the CRC-32 of everything before it, so that a cut
 // or damaged file is not trusted.
 constexpr std::string_view kTrailer = "end ";
-// Far above kMaxEntries lines of five numbers.
+// Far above kMaxEntries lines of five numbers (at most 100 bytes each).
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{32} << 20;
 
 std::uint32_t Crc(std::string_view text) {

@@ -19,7 +19,7 @@ struct FileIdentityHash {
 class VerificationCache {
 public:
     // Entries kept in the file; beyond them the least recently used are dropped.
-    static constexpr std::size_t kMaxEntries = 100000;
+    static constexpr std::size_t kMaxEntries = 32768;
 
     // "<user cache folder>/verified-png", or "" when there is no cache folder.
     static std::string DefaultFile();
