@@ -76,6 +76,9 @@ public:
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;
     ImageLoader imageLoader = ImageLoader::PassThrough;
+    // Ours: the pass-through loader embeds a file only once its image data is verified sound;
+    // off only to measure what verifying costs.
+    bool verifyImages = true;
     // Ours: where the pass-through images verified sound are remembered between runs (see
     // VerificationCache); empty: within this paper only.
     std::string verificationCacheFile;

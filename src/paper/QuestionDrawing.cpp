@@ -41,7 +41,7 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
     }
     images = std::make_unique<PaperImages>(document.get(), imageLoader, shareImages, errors,
                                            failedImages);
-    if (imageLoader == ImageLoader::PassThrough) {
+    if (imageLoader == ImageLoader::PassThrough && verifyImages) {
         verifier = std::make_unique<ImageVerifier>(
             DrawnImagePaths(examList, showAnswers, showExplanations), verificationCacheFile);
         images->VerifyWith(verifier.get());
