@@ -151,9 +151,10 @@ TEST_F(ImageVerificationDrawingTest, DrawnImagePathsFollowTheDrawingPass) {
 }
 
 // Verification and its cache change nothing in a paper of sound images.
-TEST_F(ImageVerificationDrawingTest, SoundPaperIsTheSameWithTheCacheColdOrWarm) {
-    auto compose = [this](const std::string& cacheFile) {
+TEST_F(ImageVerificationDrawingTest, SoundPaperIsTheSameVerifiedOrNotWithTheCacheColdOrWarm) {
+    auto compose = [this](bool verify, const std::string& cacheFile) {
         ExamPaperComposer composer;
+        composer.verifyImages = verify;
         composer.verificationCacheFile = cacheFile;
         ExamList list;
         for (int i = 0; i < 5; ++i) {
@@ -167,13 +168,15 @@ TEST_F(ImageVerificationDrawingTest, SoundPaperIsTheSameWithTheCacheColdOrWarm) 
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     };
     const std::string cache = folder.Path("cache/verified-png");
-    const std::string without = compose("");
-    const std::string cold = compose(cache);
+    const std::string unverified = compose(false, "");
+    const std::string uncached = compose(true, "");
+    const std::string cold = compose(true, cache);
     ASSERT_TRUE(std::filesystem::exists(cache));
-    const std::string warm = compose(cache);
-    EXPECT_FALSE(without.empty());
-    EXPECT_EQ(cold, without);
-    EXPECT_EQ(warm, without);
+    const std::string warm = compose(true, cache);
+    EXPECT_FALSE(unverified.empty());
+    EXPECT_EQ(uncached, unverified);
+    EXPECT_EQ(cold, unverified);
+    EXPECT_EQ(warm, unverified);
 }
 
 } // namespace
