@@ -11,6 +11,12 @@ namespace quorvane {
 ImageVerifier::ImageVerifier(std::vector<std::string> paths, std::string cacheFile)
     : paths(std::move(paths)), cache(std::move(cacheFile)) {
     try {
+        // Made before the helper starts: see PngDataCheck's constructor.
+        drawingCheck = std::make_unique<PngDataCheck>();
+    } catch (const std::bad_alloc&) {
+        return; // no second thread either; Verdict tries again
+    }
+    try {
         helper = std::thread(&ImageVerifier::VerifyAhead, this);
     } catch (const std::system_error&) {
         // No second thread: the drawing thread verifies every file itself.

@@ -29,6 +29,9 @@ unsigned char* AtLeast(std::vector<unsigned char>& buffer, std::uint64_t size) {
     return buffer.data();
 }
 
+// The zlib stream of no bytes at all.
+constexpr unsigned char kEmptyZlibStream[] = {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01};
+
 // Ends a zlib inflate stream however the check leaves.
 struct InflateEnd {
     z_stream& stream;
@@ -46,6 +49,12 @@ PngDataCheck::PngDataCheck(std::uint64_t wholeBufferLimit)
     if (!decompressor) {
         throw std::bad_alloc();
     }
+    // libdeflate picks its routines for this processor on first use and stores them in shared
+    // pointers: a first use here, in a thread that made the checker before starting others,
+    // keeps those stores from racing with another thread's first use.
+    unsigned char none = 0;
+    libdeflate_zlib_decompress(decompressor.get(), kEmptyZlibStream, sizeof kEmptyZlibStream, &none,
+                               0, nullptr);
 }
 
 PngDataCheck::~PngDataCheck() = default;
