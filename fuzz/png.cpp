@@ -1,7 +1,10 @@
 // Feeds arbitrary bytes to the PNG pass-through parser and to the decoder, twice each: as they
 // are, and with every complete chunk's CRC made correct, so that the fuzzer reaches the checks
 // behind the CRCs. Every file taken or decoded is embedded into a fresh document, drawn and
-// saved to memory: it must embed without any library error.
+// saved to memory: it must embed without any library error. A taken file's image data is
+// verified too, whole with libdeflate and streamed through zlib, and the two must agree.
+#include "paper/PngChunks.h"
+#include "paper/PngDataCheck.h"
 #include "paper/PngDecoder.h"
 #include "paper/PngPassThrough.h"
 #include "paper/RawImageEmbedding.h"
@@ -70,12 +73,22 @@ void CheckTaken(const PngImageData& png) {
     Check(png.idat.size() >= 2);
 }
 
+// Both ways of inflating give the same verdict.
+void Verify(std::string_view bytes) {
+    static PngDataCheck whole;
+    static PngDataCheck streaming(0);
+    const std::optional<PngLayout> layout = ParsePngLayout(bytes);
+    Check(layout.has_value());
+    Check(whole.Sound(*layout) == streaming.Sound(*layout));
+}
+
 void ParseAndEmbed(std::string_view bytes) {
     const std::optional<PngImageData> png = ParsePngForPassThrough(bytes);
     if (!png) {
         return;
     }
     CheckTaken(*png);
+    Verify(bytes);
     HPDF_Doc doc = HPDF_New(TrapOnLibraryError, nullptr);
     Check(doc != nullptr);
     HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);

@@ -3,6 +3,7 @@
 #include "app/ListCheckRun.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "paper/VerificationCache.h"
 
 #include <string_view>
 #include <unordered_set>
@@ -43,6 +44,9 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
 
     composer.showAnswers = true;
     composer.showExplanations = true;
+    if (composer.verificationCacheFile.empty()) {
+        composer.verificationCacheFile = VerificationCache::DefaultFile();
+    }
     // All pages exist before the title block is drawn, so it always lands on the first one.
     composer.LayOutQuestions(examList);
     report.firstDroppedQuestion = composer.FirstDroppedQuestion(examList);

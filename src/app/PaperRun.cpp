@@ -8,6 +8,7 @@
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "paper/PaperDescription.h"
+#include "paper/VerificationCache.h"
 #include "paper/PaperFonts.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, Pap
     composer->programFolder = programFolder;
     composer->embedFonts = EmbedsFonts(request, kind);
     composer->fontFolder = request.fontFolder;
+    composer->verificationCacheFile = VerificationCache::DefaultFile();
     return composer;
 }
 

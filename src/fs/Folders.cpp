@@ -24,6 +24,7 @@ constexpr std::string_view kAppSubfolder = "/velmorra/kestrune";
 // Below the home folder when the XDG variable gives no usable folder.
 constexpr std::string_view kDataHomeFallback = "/.local/share";
 constexpr std::string_view kStateHomeFallback = "/.local/state";
+constexpr std::string_view kCacheHomeFallback = "/.cache";
 
 // getpwuid_r's buffer when the system gives no size hint.
 constexpr std::size_t kDefaultPasswdBufferSize = 16384;
@@ -121,6 +122,11 @@ std::string GetUserAppFolder() {
         return *folder;
     }
     return AppFolderUnder(GetSpecialFolder(kRoamingName));
+}
+
+std::string GetUserCacheFolder() {
+    const std::string cacheHome = XdgBaseFolder("XDG_CACHE_HOME", kCacheHomeFallback);
+    return cacheHome.empty() ? std::string() : AppFolderUnder(cacheHome);
 }
 
 void SetProgramAppFolderOverride(std::optional<std::string> folder) {

@@ -17,6 +17,10 @@ std::string GetProgramAppFolder();
 // "<roaming folder>/velmorra/kestrune"; "/velmorra/kestrune" when the query fails.
 std::string GetUserAppFolder();
 
+// "<XDG cache home>/velmorra/kestrune", for files that can be made again at any time; "" when
+// neither $XDG_CACHE_HOME (absolute) nor a home folder is known. Not affected by the overrides.
+std::string GetUserCacheFolder();
+
 // Replaces what GetProgramAppFolder / GetUserAppFolder return, for the command line's
 // --program-folder and --user-folder (the folder itself, not its parent). std::nullopt
 // restores the platform's folder.

@@ -8,6 +8,73 @@
 
 namespace quorvane {
 
+FileIdentity FileIdentity::Of(const struct stat& status) {
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.size = static_cast<std::uint64_t>(status.st_size);
+    identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    return identity;
+}
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor() {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd; }
+
+private:
+    int fd;
+};
+
+} // namespace
+
+FileStatus StatFile(const std::string& path) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return {FileKind::Other, {}};
+    }
+    return {FileKind::Regular, FileIdentity::Of(status)};
+}
+
+std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+        return std::nullopt;
+    }
+    RegularFileBytes read;
+    read.identity = FileIdentity::Of(status);
+    read.bytes.resize(static_cast<std::size_t>(status.st_size));
+    std::size_t done = 0;
+    while (done < read.bytes.size()) {
+        const ssize_t count =
+            ::read(file.get(), read.bytes.data() + done, read.bytes.size() - done);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return std::nullopt; // a file that shrank while it was read, or a failed read
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return read;
+}
+
 RegularFile::RegularFile(const std::string& path) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; on a regular file it
     // changes nothing, so the descriptor is read as it is.

@@ -3,6 +3,7 @@
 #include "paper/DocumentFile.h"
 #include "paper/DroppedQuestions.h"
 #include "paper/FileReplacement.h"
+#include "paper/ImageVerifier.h"
 #include "paper/PaperImages.h"
 #include "paper/QuestionFlow.h"
 
@@ -31,7 +32,7 @@ private:
 
 ExamPaperComposer::ExamPaperComposer() = default;
 
-// Out of line: PaperImages is complete only here.
+// Out of line: PaperImages and ImageVerifier are complete only here.
 ExamPaperComposer::~ExamPaperComposer() = default;
 
 bool ExamPaperComposer::OpenDocument() {
@@ -128,6 +129,7 @@ const std::string& ExamPaperComposer::SaveFailure() const {
 
 void ExamPaperComposer::FreeDocument() {
     images.reset();
+    verifier.reset();
     document.reset();
     // The handles died with the document.
     for (HPDF_Page& page : pages) {

@@ -15,6 +15,7 @@
 
 namespace quorvane {
 
+class ImageVerifier;
 class PaperImages;
 
 // Which PNG loader the drawing pass uses.
@@ -116,6 +117,12 @@ public:
     const PaperDescription* paper = &TeacherPaper();
     // The folder holding qvd/, for the side mark; absent: GetProgramAppFolder().
     std::optional<std::string> programFolder;
+    // Ours: the pass-through loader embeds a file only once its image data is verified sound;
+    // off only to measure what verifying costs.
+    bool verifyImages = true;
+    // Ours: where the pass-through images verified sound are remembered between runs (see
+    // VerificationCache); empty: within this paper only.
+    std::string verificationCacheFile;
 
 private:
     // True when the library reported an error since the last look; clears its error state.
@@ -147,7 +154,8 @@ private:
     std::vector<std::string> failedImages;
     std::vector<int> failedImageQuestions;
     std::string saveFailure;
-    std::unique_ptr<PaperImages> images; // belongs to the document: made and freed with it
+    std::unique_ptr<ImageVerifier> verifier; // made by the drawing pass, freed with images
+    std::unique_ptr<PaperImages> images;     // belongs to the document: made and freed with it
 };
 
 } // namespace quorvane

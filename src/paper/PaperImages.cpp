@@ -27,6 +27,16 @@ HPDF_Image PaperImages::Load(const std::string& path) {
 }
 
 HPDF_Image PaperImages::LoadFile(const std::string& path) {
+    switch (Verdict(path)) {
+    case ImageVerdict::Damaged:
+    case ImageVerdict::NotRegular:
+        return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
+    case ImageVerdict::OutOfMemory:
+        return Fail(path, HPDF_FAILD_TO_ALLOC_MEM, 0);
+    case ImageVerdict::Unchecked:
+    case ImageVerdict::Cleared:
+        break;
+    }
     // Opened before either loader runs, so that neither can wait on a FIFO.
     const RegularFile file(path);
     switch (file.GetState()) {
@@ -61,6 +71,16 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
         return Fail(path);
     }
     return image;
+}
+
+// A FIFO or device would make a loader's open wait for a writer; a pass-through file's data is
+// verified before it is embedded.
+ImageVerdict PaperImages::Verdict(const std::string& path) {
+    if (loader == ImageLoader::PassThrough && verifier != nullptr) {
+        return verifier->Verdict(path);
+    }
+    return StatFile(path).kind == FileKind::Other ? ImageVerdict::NotRegular
+                                                  : ImageVerdict::Unchecked;
 }
 
 HPDF_Image PaperImages::Fail(const std::string& path, HPDF_STATUS errorNo, HPDF_STATUS detailNo) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paper/ExamPaperComposer.h"
+#include "paper/ImageVerifier.h"
 #include "paper/LibraryErrors.h"
 
 #include <hpdf.h>
@@ -26,17 +27,22 @@ public:
     // a failed one included (it is not tried again).
     HPDF_Image Load(const std::string& path);
 
+    // Pass-through files are loaded only once verifier (borrowed, may be nullptr) clears them.
+    void VerifyWith(ImageVerifier* verifier) { this->verifier = verifier; }
+
 private:
     HPDF_Image LoadFile(const std::string& path);
     HPDF_Image Fail(const std::string& path);
     // Reports the error as the library's callback would, then fails.
     HPDF_Image Fail(const std::string& path, HPDF_STATUS errorNo, HPDF_STATUS detailNo);
+    ImageVerdict Verdict(const std::string& path);
 
     HPDF_Doc document;
     ImageLoader loader;
     bool share;
     LibraryErrorLog& errors;
     std::vector<std::string>& failures;
+    ImageVerifier* verifier = nullptr;
     std::unordered_map<std::string, HPDF_Image> loaded; // shared images, nullptr for failures
 };
 

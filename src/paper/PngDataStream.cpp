@@ -272,13 +272,6 @@ void FreeData(HPDF_Stream stream) {
 
 } // namespace
 
-FileIdentity FileIdentity::Of(const struct stat& info) {
-    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-            static_cast<std::uint64_t>(info.st_size),
-            static_cast<std::int64_t>(info.st_mtim.tv_sec),
-            static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-}
-
 HPDF_Stream NewPngDataStream(HPDF_Doc doc, std::string path, const FileIdentity& identity,
                              std::vector<FileSpan> spans) {
     auto* source =

@@ -3,6 +3,8 @@
 // Internal to the paper library: a pass-through image's compressed data as a library stream
 // that reads it from its PNG file when the document is saved, instead of holding it.
 
+#include "fs/RegularFile.h"
+
 #include <hpdf.h>
 
 #include <sys/stat.h>
@@ -12,18 +14,6 @@
 #include <vector>
 
 namespace quorvane {
-
-// What tells a file apart from any other file, or from itself after a change.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
-
-    static FileIdentity Of(const struct stat& info);
-    bool operator==(const FileIdentity&) const = default;
-};
 
 // A run of bytes in a file.
 struct FileSpan {

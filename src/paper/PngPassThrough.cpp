@@ -3,6 +3,7 @@
 
 #include "paper/PngPassThrough.h"
 
+#include "fs/RegularFile.h"
 #include "paper/PngChunks.h"
 #include "paper/PngDataStream.h"
 

@@ -5,6 +5,8 @@
 
 #include "exam/SectionNames.h"
 #include "fs/Folders.h"
+#include "paper/DrawnImages.h"
+#include "paper/ImageVerifier.h"
 #include "paper/PageDrawing.h"
 #include "paper/PaperGeometry.h"
 #include "paper/PaperImages.h"
@@ -54,6 +56,11 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
     }
     images = std::make_unique<PaperImages>(document.get(), imageLoader, shareImages, errors,
                                            failedImages);
+    if (imageLoader == ImageLoader::PassThrough && verifyImages) {
+        verifier = std::make_unique<ImageVerifier>(
+            DrawnImagePaths(examList, showAnswers, showExplanations), verificationCacheFile);
+        images->VerifyWith(verifier.get());
+    }
     for (std::size_t index = 0; index < examList.size(); ++index) {
         if (const CExamInfo* question = examList[index].get()) {
             DrawQuestion(static_cast<int>(index + 1), *question);
@@ -95,6 +102,9 @@ void ExamPaperComposer::DrawQuestion(int number, const CExamInfo& question) {
         if (step.carriesMarks && placement != nullptr) {
             DrawMarks(number, question, *placement, BlockTop(question, step.section, *placement));
         }
+    }
+    if (verifier) {
+        verifier->Finish();
     }
 }
 

@@ -44,8 +44,8 @@ public:
     }
 
 private:
-    static constexpr std::array<const char*, 3> kNames = {"HOME", "XDG_DATA_HOME",
-                                                          "XDG_STATE_HOME"};
+    static constexpr std::array<const char*, 4> kNames = {"HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
+                                                          "XDG_CACHE_HOME"};
     std::vector<std::optional<std::string>> saved_;
 };
 
@@ -121,6 +121,33 @@ TEST(AppFolderTest, AppFoldersAreBelowThePlatformFolders) {
     ScopedEnvironment::Set("XDG_DATA_HOME", std::nullopt);
     ScopedEnvironment::Set("HOME", "/h");
     EXPECT_EQ(GetUserAppFolder(), "/h/.local/share/velmorra/kestrune");
+}
+
+TEST(AppFolderTest, CacheFolderIsBelowTheXdgCacheHome) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        bool fromPasswd;
+        std::string expected;
+    };
+    const std::vector<Row> rows = {
+        {"absolute variable", "/x/cache", "/h", false, "/x/cache/velmorra/kestrune"},
+        {"relative variable ignored", "rel", "/h", false, "/h/.cache/velmorra/kestrune"},
+        {"unset, HOME", std::nullopt, "/h", false, "/h/.cache/velmorra/kestrune"},
+        {"HOME unset, password database", std::nullopt, std::nullopt, true,
+         "/.cache/velmorra/kestrune"},
+    };
+    ScopedEnvironment environment;
+    ScopedEnvironment::Set("XDG_DATA_HOME", "/other/data");
+    SetUserAppFolderOverride("/overridden/user"); // the cache stays where it is
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedEnvironment::Set("XDG_CACHE_HOME", row.xdg);
+        ScopedEnvironment::Set("HOME", row.home);
+        EXPECT_EQ(GetUserCacheFolder(), (row.fromPasswd ? PasswdHome() : "") + row.expected);
+    }
+    SetUserAppFolderOverride(std::nullopt);
 }
 
 TEST(AppFolderTest, AppFoldersAreNeitherCheckedNorCreated) {

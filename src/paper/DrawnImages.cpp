@@ -1,0 +1,43 @@
+#include "paper/DrawnImages.h"
+
+#include "exam/SectionNames.h"
+#include "fs/Folders.h"
+#include "paper/PaperStyle.h"
+
+namespace quorvane {
+
+// Follows ExamPaperComposer::DrawQuestions step by step.
+std::vector<std::string> DrawnImagePaths(const ExamList& examList, bool showAnswers,
+                                         bool showExplanations) {
+    std::vector<std::string> paths;
+    const std::string sideMark = GetProgramAppFolder() + kSideMarkFile;
+    auto add = [&paths](const std::string& path, const SectionPlacement* placement) {
+        if (placement != nullptr && placement->page != nullptr && !path.empty()) {
+            paths.push_back(path);
+        }
+    };
+    for (const auto& question : examList) {
+        if (question == nullptr) {
+            continue;
+        }
+        if (question->textKey > 0) {
+            add(question->textImagePath, question->GetPlacement(kSectionText));
+        }
+        const SectionPlacement* exam = question->GetPlacement(kSectionExam);
+        if (exam == nullptr) {
+            continue;
+        }
+        add(question->examImagePath, exam);
+        add(sideMark, exam);
+        add(question->objectiveImagePath, question->GetPlacement(kSectionObj));
+        if (showAnswers) {
+            add(question->answerImagePath, question->GetPlacement(kSectionAnswer));
+        }
+        if (showExplanations) {
+            add(question->explainImagePath, question->GetPlacement(kSectionExplain));
+        }
+    }
+    return paths;
+}
+
+} // namespace quorvane

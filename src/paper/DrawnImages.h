@@ -1,0 +1,16 @@
+#pragma once
+
+#include "exam/CExamInfo.h"
+
+#include <string>
+#include <vector>
+
+namespace quorvane {
+
+// The image files the drawing pass loads for examList, in the order it loads them, a file
+// drawn several times listed as often: what may be prepared ahead of that pass. Sections
+// without a placement or page are not drawn and not listed.
+std::vector<std::string> DrawnImagePaths(const ExamList& examList, bool showAnswers,
+                                         bool showExplanations);
+
+} // namespace quorvane

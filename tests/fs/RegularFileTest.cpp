@@ -1,0 +1,111 @@
+#include "fs/RegularFile.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace quorvane {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFileBytes;
+
+const std::string kBytes("PNG\0bytes\n\xFF", 11);
+
+struct Row {
+    const char* name;
+    std::function<void(const std::string& path, const TempFolder& root)> make;
+    FileKind kind;
+    std::optional<std::string> read; // what ReadRegularFile gives with a large enough limit
+};
+
+std::vector<Row> Rows() {
+    return {
+        {"regular file", [](const std::string& p, const TempFolder&) { WriteFileBytes(p, kBytes); },
+         FileKind::Regular, kBytes},
+        {"empty file", [](const std::string& p, const TempFolder&) { WriteFileBytes(p, ""); },
+         FileKind::Regular, ""},
+        {"symbolic link to a file",
+         [](const std::string& p, const TempFolder& root) {
+             WriteFileBytes(root / "target", kBytes);
+             std::filesystem::create_symlink(root / "target", p);
+         },
+         FileKind::Regular, kBytes},
+        {"missing", [](const std::string&, const TempFolder&) {}, FileKind::Missing, std::nullopt},
+        {"dangling symbolic link",
+         [](const std::string& p, const TempFolder& root) {
+             std::filesystem::create_symlink(root / "nowhere", p);
+         },
+         FileKind::Missing, std::nullopt},
+        {"folder",
+         [](const std::string& p, const TempFolder&) { std::filesystem::create_directory(p); },
+         FileKind::Other, std::nullopt},
+        // Without O_NONBLOCK the open would wait for a writer for ever.
+        {"FIFO without a writer",
+         [](const std::string& p, const TempFolder&) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         FileKind::Other, std::nullopt},
+        {"character device", [](const std::string&, const TempFolder&) {}, FileKind::Other,
+         std::nullopt},
+    };
+}
+
+TEST(RegularFileTest, OnlyRegularFilesAreReadAndNothingWaits) {
+    for (const Row& row : Rows()) {
+        SCOPED_TRACE(row.name);
+        TempFolder root;
+        const bool device = row.name == std::string("character device");
+        const std::string path = device ? "/dev/zero" : root / "file";
+        row.make(path, root);
+        const FileStatus status = StatFile(path);
+        EXPECT_EQ(status.kind, row.kind);
+        const std::optional<RegularFileBytes> read = ReadRegularFile(path, 1 << 20);
+        ASSERT_EQ(read.has_value(), row.read.has_value());
+        if (!read) {
+            continue;
+        }
+        EXPECT_EQ(read->bytes, *row.read);
+        // The identity of the file read is the one its path shows.
+        EXPECT_EQ(read->identity, status.identity);
+        EXPECT_EQ(read->identity.size, row.read->size());
+    }
+}
+
+TEST(RegularFileTest, FilesAboveTheLimitAreNotRead) {
+    TempFolder root;
+    const std::string path = root / "file";
+    WriteFileBytes(path, kBytes);
+    EXPECT_TRUE(ReadRegularFile(path, kBytes.size()).has_value());
+    EXPECT_FALSE(ReadRegularFile(path, kBytes.size() - 1).has_value());
+}
+
+TEST(RegularFileTest, IdentityChangesWithContentSizeAndTime) {
+    TempFolder root;
+    const std::string path = root / "file";
+    WriteFileBytes(path, kBytes);
+    const FileIdentity before = StatFile(path).identity;
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_EQ(before.inode, static_cast<std::uint64_t>(status.st_ino));
+    EXPECT_EQ(before.device, static_cast<std::uint64_t>(status.st_dev));
+    EXPECT_EQ(before.modifiedNanoseconds, status.st_mtim.tv_nsec);
+
+    timespec times[2] = {status.st_atim, status.st_mtim};
+    times[1].tv_sec -= 100;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const FileIdentity touched = StatFile(path).identity;
+    EXPECT_NE(touched, before);
+    EXPECT_EQ(touched.modifiedSeconds, before.modifiedSeconds - 100);
+    WriteFileBytes(path, kBytes + "x");
+    EXPECT_EQ(StatFile(path).identity.size, kBytes.size() + 1);
+}
+
+} // namespace
+} // namespace quorvane
