@@ -62,10 +62,9 @@ protected:
 
     // What a Tab at the end of line offers, sorted.
     std::vector<std::string> Offered(const std::string& line) {
-        const testing::ProcessResult result =
-            RunProcess(kBash, {"-c", kCompleteLine, "bash", QUORVANE_COMPLETION_SCRIPT, line,
-                               work.string()},
-                       temp.path);
+        const testing::ProcessResult result = RunProcess(
+            kBash, {"-c", kCompleteLine, "bash", QUORVANE_COMPLETION_SCRIPT, line, work.string()},
+            temp.path);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         std::vector<std::string> offered;
         for (const std::string& word : Lines(result.out)) {
@@ -87,8 +86,8 @@ TEST_F(Completion, OffersEveryOptionOfTheProgramsHelp) {
         const std::set<std::string> options =
             testing::LongOptions(testing::HelpText(program, temp.path));
         ASSERT_TRUE(options.contains("--program-folder"));
-        for (const std::string& line : {std::string(program.name) + " ",
-                                        std::string(program.name) + " --"}) {
+        for (const std::string& line :
+             {std::string(program.name) + " ", std::string(program.name) + " --"}) {
             SCOPED_TRACE(line);
             const std::vector<std::string> offered = Offered(line);
             for (const std::string& option : options) {
@@ -111,16 +110,18 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         {"paper kinds after --paper", "quorvane-build --paper ", kinds},
         {"paper kinds after --paper= for the window", "quorvane --paper=", kinds},
         {"paper kinds that begin so", "quorvane-build --paper s", {"solutions", "student"}},
-        {"paper kinds that begin so, after =", "quorvane-build --paper=s", {"solutions", "student"}},
+        {"paper kinds that begin so, after =",
+         "quorvane-build --paper=s",
+         {"solutions", "student"}},
         {"folders, not files, after --program-folder", "quorvane-build --program-folder ", folders},
         {"folders after --user-folder=", "quorvane --user-folder=ex", folders},
         {"folders after --font-folder", "quorvane-build --font-folder e", folders},
         {"nothing for a title", "quorvane-build --title ", {}},
         {"nothing for a subtitle", "quorvane --subtitle ", {}},
-        {"the options that begin so", "quorvane-build --s", {"--share-images", "--strict",
-                                                               "--subtitle"}},
-        {"no --strict for the window", "quorvane --s", {"--share-images",
-                                                                    "--subtitle"}},
+        {"the options that begin so",
+         "quorvane-build --s",
+         {"--share-images", "--strict", "--subtitle"}},
+        {"no --strict for the window", "quorvane --s", {"--share-images", "--subtitle"}},
         {"no --check for the window", "quorvane --c", {}},
         {"the build's --check", "quorvane-build --c", {"--check"}},
         {"an option after a folder", "quorvane-build --user-folder x --pa", {"--paper"}},

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -46,12 +48,36 @@ bool HasSection(const std::string& page, const std::string& name) {
            page.find("\n.SH \"" + name + "\"\n") != std::string::npos;
 }
 
-TEST(ManPage, NamesEveryOptionOfTheProgramsHelp) {
+// The tags of the page's ".TP" paragraphs, the lines that name each option it describes.
+std::vector<std::string> ParagraphTags(const std::string& page) {
+    std::vector<std::string> tags;
+    const std::vector<std::string> lines = testing::Lines(page);
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        if (lines[i] == ".TP") {
+            tags.push_back(lines[i + 1]);
+        }
+    }
+    return tags;
+}
+
+// Whether text names the option as a whole word ("--paper" is not in "--papers").
+bool NamesOption(const std::string& text, const std::string& option) {
+    for (auto at = text.find(option); at != std::string::npos; at = text.find(option, at + 1)) {
+        const std::size_t end = at + option.size();
+        if (end == text.size() ||
+            !(std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(ManPage, DescribesEveryOptionOfTheProgramsHelp) {
     TempFolder temp;
     for (const Program& program : BuiltPrograms()) {
         SCOPED_TRACE(program.name);
-        const std::string page = PlainText(ReadFile(PagePath(program)));
-        ASSERT_FALSE(page.empty()) << PagePath(program);
+        const std::vector<std::string> tags = ParagraphTags(PlainText(ReadFile(PagePath(program))));
+        ASSERT_FALSE(tags.empty()) << PagePath(program);
         const std::set<std::string> options =
             testing::LongOptions(testing::HelpText(program, temp.path));
         // The options every version of the programs has, so that a help the parser cannot
@@ -60,7 +86,9 @@ TEST(ManPage, NamesEveryOptionOfTheProgramsHelp) {
             EXPECT_TRUE(options.contains(always)) << always;
         }
         for (const std::string& option : options) {
-            EXPECT_NE(page.find(option), std::string::npos) << option << " is not in the page";
+            EXPECT_TRUE(std::ranges::any_of(
+                tags, [&](const std::string& tag) { return NamesOption(tag, option); }))
+                << option << " has no paragraph of its own in the page";
         }
     }
 }

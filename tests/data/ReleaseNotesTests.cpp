@@ -24,7 +24,7 @@ TEST(ReleaseNotes, NewestEntryIsTheVersionBuilt) {
         {"Debian changelog", source / "packaging" / "changelog",
          std::regex(R"(^quorvane \(([^)]+)\) )")},
         {"AppStream releases", source / "data" / "metainfo" / "com.velmorra.quorvane.metainfo.xml",
-         std::regex(R"(<release version="([^"]+)")")},
+         std::regex(R"re(<release version="([^"]+)")re")},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
