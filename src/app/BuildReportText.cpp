@@ -2,8 +2,6 @@
 
 namespace quorvane {
 
-namespace {
-
 std::string DescribeListProblem(ExamListProblem problem, const std::string& listPath) {
     switch (problem) {
     case ExamListProblem::None:
@@ -22,8 +20,6 @@ std::string DescribeListProblem(ExamListProblem problem, const std::string& list
     }
     return {};
 }
-
-} // namespace
 
 std::vector<std::string> DescribeProblems(const BuildReport& report) {
     std::vector<std::string> lines;

@@ -12,4 +12,7 @@ namespace quorvane {
 // everything. Whether the paper was written is not among them.
 std::vector<std::string> DescribeProblems(const BuildReport& report);
 
+// The line for the exam list file's problem; empty for ExamListProblem::None.
+std::string DescribeListProblem(ExamListProblem problem, const std::string& listPath);
+
 } // namespace quorvane

@@ -2,12 +2,7 @@
 
 #include "fs/Files.h"
 #include "fs/Folders.h"
-#include "json/CodePage949.h"
-#include "json/JsonFields.h"
-#include "json/JsonReader.h"
 
-#include <algorithm>
-#include <memory>
 #include <string_view>
 #include <unordered_set>
 
@@ -22,34 +17,10 @@ const char* const kPaperSubtitle =
 
 namespace {
 
-constexpr std::string_view kExamListFile = "/qvd/exam.txt";
 constexpr std::string_view kOutputFolder = "/quorv";
 constexpr std::string_view kOutputFile = "/quorv.pdf";
-constexpr const char* kExamListKey = "exam_list";
 
-// Appends one record per "exam_list" element of the text and says what kept it from doing
-// more. The parsed tree is gone when this returns, however it returns.
-ExamListProblem LoadExamList(const std::string& text, ExamList& examList) {
-    // The decoded text ends with a NUL, which is where the reader stops.
-    const std::u16string wide = DecodeCp949(text);
-    const std::unique_ptr<JsonValue> root = ParseJsonText(wide.c_str());
-    if (!root) {
-        return text.empty() ? ExamListProblem::Unreadable : ExamListProblem::NotJson;
-    }
-    if (root->type != JsonType::Object) {
-        return ExamListProblem::NoExamList;
-    }
-    const auto member = root->members.find(DecodeUtf8(kExamListKey));
-    const bool hasArray =
-        member != root->members.end() && member->second && member->second->type == JsonType::Array;
-    for (const JsonValue* element : JsonGetArray(root->members, kExamListKey)) {
-        auto record = std::make_unique<CExamInfo>();
-        // A non-object element has no members and gives a record of defaults.
-        record->LoadFromEntry(element->members);
-        examList.push_back(std::move(record));
-    }
-    return hasArray ? ExamListProblem::None : ExamListProblem::NoExamList;
-}
+} // namespace
 
 std::vector<std::string> UniqueInOrder(const std::vector<std::string>& paths) {
     std::vector<std::string> unique;
@@ -62,20 +33,12 @@ std::vector<std::string> UniqueInOrder(const std::vector<std::string>& paths) {
     return unique;
 }
 
-} // namespace
-
 BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     BuildReport report;
-    report.listPath = GetProgramAppFolder().append(kExamListFile);
-    const std::string text = ReadWholeFile(report.listPath);
-
-    // Whatever goes wrong while the list is loaded, the paper is still made from the records
-    // appended so far.
-    try {
-        report.listProblem = LoadExamList(text, examList);
-    } catch (...) {
-        report.listProblem = ExamListProblem::LoadStopped;
-    }
+    // The list's own title and subtitle are not read here: this run prints the fixed texts.
+    const ExamListFile list = LoadExamListFile(GetProgramAppFolder(), examList);
+    report.listPath = list.path;
+    report.listProblem = list.problem;
 
     composer.showAnswers = true;
     composer.showExplanations = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ExamListFile.h"
 #include "exam/CExamInfo.h"
 #include "paper/ExamPaperComposer.h"
 
@@ -7,16 +8,6 @@
 #include <vector>
 
 namespace quorvane {
-
-// What the exam list file gave the build run. Only the first problem met is named: a file
-// that cannot be read is not looked at further.
-enum class ExamListProblem {
-    None,
-    Unreadable,  // missing, unreadable or empty: the reader cannot tell these apart
-    NotJson,     // text the reader refuses
-    NoExamList,  // the root is not an object, or has no "exam_list" array
-    LoadStopped, // an exception ended the loading; the records made before it stay
-};
 
 // The outcome of one build run, for a caller that wants to tell the user. The run itself
 // reports nothing and stops for nothing.
@@ -33,6 +24,9 @@ struct BuildReport {
 // The paper title and subtitle, CP949 bytes.
 extern const char* const kPaperTitle;
 extern const char* const kPaperSubtitle;
+
+// Image files the library could not load, each path once, in the order given.
+std::vector<std::string> UniqueInOrder(const std::vector<std::string>& paths);
 
 // Builds the paper from <program folder>/qvd/exam.txt into <user folder>/quorv/quorv.pdf:
 // appends one record per "exam_list" element to examList (not cleared first), lays out,

@@ -2,32 +2,158 @@
 
 #include "fs/Folders.h"
 
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <memory>
 #include <string_view>
 
 namespace quorvane {
 
 namespace {
 
-constexpr std::string_view kProgramFolderOption = "--program-folder";
-constexpr std::string_view kUserFolderOption = "--user-folder";
-constexpr std::string_view kShareImagesOption = "--share-images";
-constexpr std::string_view kStrictOption = "--strict";
-constexpr std::string_view kHelpOption = "--help";
-constexpr std::string_view kVersionOption = "--version";
+constexpr std::string_view kOptionPrefix = "--";
+constexpr std::size_t kHelpColumnWidth = 24;
 
-// Splits "--name=value" into its name and value; other arguments have no inline value.
-struct SplitOption {
-    std::string_view name;
-    std::optional<std::string_view> inlineValue;
+// "Usage: NAME [OPTION]..." first, then what the program does, then the options, as GNU
+// programs print it (help2man reads that order).
+class UsageFirstFormatter final : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App* app, std::string name,
+                          CLI::AppFormatMode mode) const override {
+        std::string text = "Usage: " + name + " [OPTION]...\n";
+        text += make_description(app);
+        text += make_groups(app, mode);
+        text += make_footer(app);
+        return text;
+    }
 };
 
-SplitOption Split(std::string_view argument) {
-    if (argument.starts_with("--")) {
-        if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-            return {argument.substr(0, equals), argument.substr(equals + 1)};
+// Refuses an empty value, which would name the current folder by accident.
+CLI::Validator NonEmpty(const std::string& what) {
+    return CLI::Validator(
+        [what](std::string& value) { return value.empty() ? "needs " + what : std::string(); }, "",
+        "non-empty");
+}
+
+constexpr std::string_view kAllPapers = "all";
+
+// The values --paper takes.
+std::vector<std::string> PaperNames() {
+    std::vector<std::string> names;
+    for (const PaperKind kind : kAllPaperKinds) {
+        names.emplace_back(PaperKindName(kind));
+    }
+    names.emplace_back(kAllPapers);
+    return names;
+}
+
+void AddPapers(const std::string& name, std::vector<PaperKind>& papers) {
+    if (name == kAllPapers) {
+        papers.insert(papers.end(), std::begin(kAllPaperKinds), std::end(kAllPaperKinds));
+    } else if (const std::optional<PaperKind> kind = PaperKindFromName(name)) {
+        papers.push_back(*kind);
+    }
+}
+
+// The options of one program, bound to `options`. The app keeps pointers into `options`, so
+// both must stay where they are while it parses.
+std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options) {
+    auto app = std::make_unique<CLI::App>(
+        kind == ProgramKind::Build
+            ? "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
+              "<user folder>/quorv/quorv.pdf and prints the paper's path."
+            : "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
+              "<user folder>/quorv/quorv.pdf and shows it in a window.",
+        ProgramName(kind));
+    app->formatter(std::make_shared<UsageFirstFormatter>());
+    app->get_formatter()->column_width(kHelpColumnWidth);
+    app->set_help_flag();
+    app->allow_extras(false);
+
+    app->add_option("--program-folder", options.programFolder,
+                    "the folder that holds qvd/\n(default " + GetProgramAppFolder() + ")")
+        ->type_name("DIR")
+        ->check(NonEmpty("a folder"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--user-folder", options.userFolder,
+                    "the folder in which quorv/ is made\n(default " + GetUserAppFolder() + ")")
+        ->type_name("DIR")
+        ->check(NonEmpty("a folder"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_flag("--share-images", options.shareImages,
+                  "embed an image file drawn several times only once");
+    app->add_option_function<std::vector<std::string>>(
+           "--paper",
+           [&options](const std::vector<std::string>& names) {
+               for (const std::string& name : names) {
+                   AddPapers(name, options.papers);
+               }
+           },
+           "write this paper instead of the teacher paper alone:\n"
+           "teacher, student, solutions, key or all;\n"
+           "may be given several times")
+        ->type_name("KIND")
+        ->check(CLI::IsMember(PaperNames()));
+    app->add_option("--title", options.title,
+                    "the papers' title (default: the exam list's\n\"title\", else the fixed title)")
+        ->type_name("TEXT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--subtitle", options.subtitle,
+                    "the papers' subtitle (default: the exam list's\n\"subtitle\", else the fixed "
+                    "subtitle)")
+        ->type_name("TEXT")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    if (kind == ProgramKind::Build) {
+        app->add_flag("--strict", options.strict,
+                      "exit with status 1 if anything could not be used\n"
+                      "(the paper is written all the same)");
+    }
+    app->add_flag("--help", options.help, "show this help and exit");
+    app->add_flag("--version", options.version, "show the version and exit");
+    return app;
+}
+
+// The long names of the app's options that take a value, and of those that take none.
+struct OptionNames {
+    std::vector<std::string> withValue;
+    std::vector<std::string> flags;
+};
+
+OptionNames NamesOf(const CLI::App& app) {
+    OptionNames names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            (option->get_expected_min() > 0 ? names.withValue : names.flags)
+                .push_back(std::string(kOptionPrefix) + name);
         }
     }
-    return {argument, std::nullopt};
+    return names;
+}
+
+bool Contains(const std::vector<std::string>& names, std::string_view name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Joins every "--name VALUE" of an option with a value into "--name=VALUE", so that a value
+// is always the next argument, as with getopt, even one that starts with a dash. Returns an
+// error for a flag given "=value", which the parser would otherwise read as a boolean.
+std::string Normalise(const std::vector<std::string>& args, const OptionNames& names,
+                      std::vector<std::string>& joined) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& argument = args[i];
+        const std::size_t equals = argument.find('=');
+        if (argument.starts_with(kOptionPrefix) && equals != std::string::npos &&
+            Contains(names.flags, std::string_view(argument).substr(0, equals))) {
+            return "option " + argument.substr(0, equals) + " takes no value";
+        }
+        if (Contains(names.withValue, argument) && i + 1 < args.size()) {
+            joined.push_back(argument + "=" + args[++i]);
+        } else {
+            joined.push_back(argument);
+        }
+    }
+    return {};
 }
 
 } // namespace
@@ -38,77 +164,57 @@ const char* ProgramName(ProgramKind kind) {
 
 CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind) {
     CommandLineParse result;
-    CommandLineOptions& options = result.options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const SplitOption option = Split(args[i]);
-        const bool takesFolder =
-            option.name == kProgramFolderOption || option.name == kUserFolderOption;
-        if (takesFolder) {
-            std::optional<std::string_view> value = option.inlineValue;
-            if (!value && i + 1 < args.size()) {
-                value = args[++i];
-            }
-            if (!value || value->empty()) {
-                result.error = "option " + std::string(option.name) + " needs a folder";
-                return result;
-            }
-            (option.name == kProgramFolderOption ? options.programFolder : options.userFolder) =
-                std::string(*value);
-            continue;
+    const std::unique_ptr<CLI::App> app = MakeApp(kind, result.options);
+    std::vector<std::string> joined;
+    result.error = Normalise(args, NamesOf(*app), joined);
+    if (!result.error.empty()) {
+        return result;
+    }
+    std::vector<char*> argv{const_cast<char*>(ProgramName(kind))};
+    for (std::string& argument : joined) {
+        argv.push_back(argument.data());
+    }
+    try {
+        app->parse(static_cast<int>(argv.size()), argv.data());
+    } catch (const CLI::ExtrasError&) {
+        // The parser's own message lists them last first.
+        result.error = "unexpected argument";
+        for (const std::string& extra : app->remaining()) {
+            result.error += " " + extra;
         }
-        if (option.inlineValue) {
-            result.error = "option " + std::string(option.name) + " takes no value";
-            return result;
-        }
-        if (option.name == kShareImagesOption) {
-            options.shareImages = true;
-        } else if (option.name == kStrictOption && kind == ProgramKind::Build) {
-            options.strict = true;
-        } else if (option.name == kHelpOption) {
-            options.help = true;
-        } else if (option.name == kVersionOption) {
-            options.version = true;
-        } else if (option.name.starts_with("-")) {
-            result.error = "unknown option " + args[i];
-            return result;
-        } else {
-            result.error = "unexpected argument " + args[i];
-            return result;
+    } catch (const CLI::ParseError& error) {
+        result.error = error.what();
+        if (result.error.empty()) {
+            result.error = "arguments not accepted";
         }
     }
     return result;
 }
 
 std::string UsageText(ProgramKind kind) {
-    std::string text = "Usage: " + std::string(ProgramName(kind)) + " [OPTION]...\n";
-    if (kind == ProgramKind::Build) {
-        text += "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
-                "<user folder>/quorv/quorv.pdf and prints the paper's path.\n";
-    } else {
-        text += "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
-                "<user folder>/quorv/quorv.pdf and shows it in a window.\n";
-    }
-    text += "\n"
-            "  --program-folder DIR  the folder that holds qvd/\n"
-            "                        (default " +
-            GetProgramAppFolder() +
-            ")\n"
-            "  --user-folder DIR     the folder in which quorv/ is made\n"
-            "                        (default " +
-            GetUserAppFolder() +
-            ")\n"
-            "  --share-images        embed an image file drawn several times only once\n";
-    if (kind == ProgramKind::Build) {
-        text += "  --strict              exit with status 1 if anything could not be used\n"
-                "                        (the paper is written all the same)\n";
-    }
-    text += "  --help                show this help and exit\n"
-            "  --version             show the version and exit\n";
-    return text;
+    CommandLineOptions unused;
+    return MakeApp(kind, unused)->help();
 }
 
 std::string VersionText(ProgramKind kind) {
     return std::string(ProgramName(kind)) + " " QUORVANE_VERSION "\n";
+}
+
+bool AsksForPapers(const CommandLineOptions& options) {
+    return !options.papers.empty() || options.title || options.subtitle;
+}
+
+PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
+    PaperRequest request;
+    if (!options.papers.empty()) {
+        request.papers = options.papers;
+    }
+    request.title = options.title;
+    request.subtitle = options.subtitle;
+    request.programFolder = options.programFolder.value_or(std::string());
+    request.userFolder = options.userFolder.value_or(std::string());
+    request.shareImages = options.shareImages;
+    return request;
 }
 
 void ApplyFolderOverrides(const CommandLineOptions& options) {

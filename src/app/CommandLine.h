@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PaperRun.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +24,12 @@ struct CommandLineOptions {
     bool strict = false;
     bool help = false;
     bool version = false;
+    // The papers of --paper, in the order given ("all" gives the four in their order); empty
+    // when none was asked for.
+    std::vector<PaperKind> papers;
+    // UTF-8 as typed.
+    std::optional<std::string> title;
+    std::optional<std::string> subtitle;
 };
 
 struct CommandLineParse {
@@ -35,7 +43,8 @@ inline constexpr int kExitUsage = 2;
 
 // Reads the arguments that follow the program name. Options take "--name DIR" or
 // "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an
-// error. An option given twice keeps its last value.
+// error, as is a KIND of --paper other than teacher, student, solutions, key or all. An
+// option given twice keeps its last value, except --paper, which adds each.
 CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind);
 
 // The executable's name as the user types it.
@@ -46,6 +55,13 @@ std::string UsageText(ProgramKind kind);
 
 // "<program name> <version>\n".
 std::string VersionText(ProgramKind kind);
+
+// True when the options ask for more than the specified run: a paper, a title or a subtitle.
+bool AsksForPapers(const CommandLineOptions& options);
+
+// The request of the options: their papers (the teacher paper when none), title, subtitle,
+// folders (empty where not given) and image sharing.
+PaperRequest PaperRequestFrom(const CommandLineOptions& options);
 
 // Makes every path of the build run start at the folders given (those not given keep the
 // platform's folder).

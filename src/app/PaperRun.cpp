@@ -1,6 +1,15 @@
 #include "app/PaperRun.h"
 
+#include "app/BuildReportText.h"
+#include "app/ExamListFile.h"
+#include "app/PaperTitles.h"
+#include "fs/Files.h"
 #include "fs/Folders.h"
+#include "paper/PaperDescription.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
 
 namespace quorvane {
 
@@ -10,14 +19,18 @@ struct PaperKindInfo {
     PaperKind kind;
     std::string_view name;
     std::string_view fileName;
+    const PaperDescription& (*description)();
 };
 
 constexpr PaperKindInfo kPaperKinds[] = {
-    {PaperKind::Teacher, "teacher", "quorv.pdf"},
-    {PaperKind::Student, "student", "quorv-student.pdf"},
-    {PaperKind::Solutions, "solutions", "quorv-solutions.pdf"},
-    {PaperKind::Key, "key", "quorv-key.pdf"},
+    {PaperKind::Teacher, "teacher", "quorv.pdf", &TeacherPaper},
+    {PaperKind::Student, "student", "quorv-student.pdf", &StudentPaper},
+    {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper},
+    {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper},
 };
+
+constexpr std::string_view kOutputFolder = "/quorv";
+constexpr const char* kCreator = "Quorvane " QUORVANE_VERSION;
 
 const PaperKindInfo& InfoOf(PaperKind kind) {
     for (const PaperKindInfo& info : kPaperKinds) {
@@ -26,6 +39,120 @@ const PaperKindInfo& InfoOf(PaperKind kind) {
         }
     }
     return kPaperKinds[0];
+}
+
+bool Cancelled(const std::atomic<bool>* cancel) {
+    return cancel != nullptr && cancel->load();
+}
+
+// The kinds asked for, each once, in the order first asked.
+std::vector<PaperKind> UniqueKinds(const std::vector<PaperKind>& kinds) {
+    std::vector<PaperKind> unique;
+    for (const PaperKind kind : kinds) {
+        if (std::find(unique.begin(), unique.end(), kind) == unique.end()) {
+            unique.push_back(kind);
+        }
+    }
+    return unique;
+}
+
+// The run of a program started with no options: the specified paper, byte for byte, with the
+// fixed texts (the list's own title is not read) and no document information.
+bool IsSpecifiedRun(const PaperRequest& request) {
+    return UniqueKinds(request.papers) == std::vector<PaperKind>{PaperKind::Teacher} &&
+           !request.title && !request.subtitle;
+}
+
+// Every paper's composer is made here, and only here.
+std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, PaperKind kind,
+                                                const std::string& programFolder) {
+    auto composer = std::make_unique<ExamPaperComposer>();
+    composer->paper = &InfoOf(kind).description();
+    composer->shareImages = request.shareImages;
+    composer->programFolder = programFolder;
+    return composer;
+}
+
+// What every paper of one run shares.
+struct RunInputs {
+    const PaperRequest& request;
+    const std::atomic<bool>* cancel;
+    std::string programFolder;
+    std::string outputFolder;
+    std::string title; // CP949
+    std::string subtitle;
+    bool documentInfo = false;
+};
+
+// The page (1-based) of the question's first block on this paper, 0 when it has none.
+std::int32_t FirstPage(const CExamInfo* question) {
+    std::int32_t first = 0;
+    if (question == nullptr) {
+        return first;
+    }
+    for (const std::string_view name : {"text", "exam", "obj", "answer", "explain"}) {
+        if (const SectionPlacement* placement = question->GetPlacement(name)) {
+            if (first == 0 || placement->pageNumber < first) {
+                first = placement->pageNumber;
+            }
+        }
+    }
+    return first;
+}
+
+// Lays out, draws and saves one paper; the records' placements are this paper's afterwards.
+PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examList,
+                       PaperRunResult& result, std::unordered_set<std::string>& toldImages) {
+    PaperResult paper;
+    paper.kind = kind;
+    paper.outputPath = inputs.outputFolder + "/" + std::string(PaperFileName(kind));
+    const std::unique_ptr<ExamPaperComposer> composer =
+        MakeComposer(inputs.request, kind, inputs.programFolder);
+    if (!composer->OpenDocument()) {
+        result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
+                                   "PDF Library call fail! (" + paper.outputPath + ")"});
+        return paper;
+    }
+    for (const auto& question : examList) {
+        if (question) {
+            question->ClearPlacements();
+        }
+    }
+    composer->showAnswers = true;
+    composer->showExplanations = true;
+    composer->LayOutQuestions(examList);
+    if (Cancelled(inputs.cancel)) {
+        return paper;
+    }
+    composer->DrawTitleBlock(inputs.title, inputs.subtitle);
+    composer->DrawQuestions(examList);
+    if (Cancelled(inputs.cancel)) {
+        return paper;
+    }
+    if (inputs.documentInfo) {
+        composer->SetDocumentInfo(inputs.title, inputs.subtitle, kCreator);
+    }
+    paper.written = composer->SaveDocument(paper.outputPath);
+    composer->FreeDocument();
+
+    paper.pageCount = composer->pageCount;
+    for (const auto& question : examList) {
+        paper.questionPages.push_back(FirstPage(question.get()));
+    }
+    const std::vector<std::string>& failed = composer->FailedImages();
+    const std::vector<int>& numbers = composer->FailedImageQuestions();
+    for (std::size_t i = 0; i < failed.size(); ++i) {
+        if (toldImages.insert(failed[i]).second) {
+            const int number = i < numbers.size() ? numbers[i] : 0;
+            result.problems.push_back({BuildProblem::Kind::Image, number, failed[i],
+                                       "cannot load the image file " + failed[i]});
+        }
+    }
+    if (!paper.written) {
+        result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
+                                   "cannot write the paper to " + paper.outputPath});
+    }
+    return paper;
 }
 
 } // namespace
@@ -47,38 +174,60 @@ std::string_view PaperFileName(PaperKind kind) {
     return InfoOf(kind).fileName;
 }
 
-// Interim: the teacher paper through the fixed run, until the other papers are built.
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
-    if (!request.programFolder.empty()) {
-        SetProgramAppFolderOverride(request.programFolder);
+    // Refused before anything is read or written.
+    std::optional<std::string> title;
+    std::optional<std::string> subtitle;
+    if (request.title && !(title = Cp949FromUtf8(*request.title))) {
+        result.refusal = "the title cannot be written in CP949 (the PDF's Korean text)";
+        return result;
     }
-    if (!request.userFolder.empty()) {
-        SetUserAppFolderOverride(request.userFolder);
+    if (request.subtitle && !(subtitle = Cp949FromUtf8(*request.subtitle))) {
+        result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
+        return result;
     }
-    for (const PaperKind kind : request.papers) {
-        if (kind != PaperKind::Teacher) {
-            continue;
-        }
-        if (cancel != nullptr && cancel->load()) {
+    if (Cancelled(cancel)) {
+        result.cancelled = true;
+        return result;
+    }
+
+    RunInputs inputs{request, cancel, {}, {}, {}, {}, false};
+    inputs.programFolder =
+        request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
+    const std::string userFolder =
+        request.userFolder.empty() ? GetUserAppFolder() : request.userFolder;
+    inputs.outputFolder = userFolder + std::string(kOutputFolder);
+
+    ExamList examList;
+    const ExamListFile list = LoadExamListFile(inputs.programFolder, examList);
+    result.listPath = list.path;
+    result.listProblem = list.problem;
+    if (list.problem != ExamListProblem::None) {
+        result.problems.push_back(
+            {BuildProblem::Kind::List, 0, list.path, DescribeListProblem(list.problem, list.path)});
+    }
+
+    const bool specified = IsSpecifiedRun(request);
+    inputs.documentInfo = !specified;
+    inputs.title = ChooseText(title, specified ? std::nullopt : list.title, kPaperTitle);
+    inputs.subtitle =
+        ChooseText(subtitle, specified ? std::nullopt : list.subtitle, kPaperSubtitle);
+    result.title = Utf8FromCp949(inputs.title);
+    result.subtitle = Utf8FromCp949(inputs.subtitle);
+
+    std::unordered_set<std::string> toldImages;
+    for (const PaperKind kind : UniqueKinds(request.papers)) {
+        if (Cancelled(cancel)) {
             result.cancelled = true;
             break;
         }
-        ExamPaperComposer composer;
-        composer.shareImages = request.shareImages;
-        if (!composer.OpenDocument()) {
-            result.refusal = "PDF Library call fail!";
-            return result;
+        EnsureDirectory(inputs.outputFolder);
+        result.papers.push_back(BuildPaper(inputs, kind, examList, result, toldImages));
+        if (Cancelled(cancel) && !result.papers.back().written) {
+            result.cancelled = true;
+            break;
         }
-        ExamList examList;
-        const BuildReport report = BuildExamPaper(composer, examList);
-        result.listPath = report.listPath;
-        result.listProblem = report.listProblem;
-        for (const std::string& path : report.failedImages) {
-            result.problems.push_back(
-                {BuildProblem::Kind::Image, 0, path, "cannot load the image file " + path});
-        }
-        result.papers.push_back({kind, report.outputPath, report.written, composer.pageCount, {}});
     }
     return result;
 }

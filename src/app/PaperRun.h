@@ -95,7 +95,6 @@ struct PaperRunResult {
 // Writes the papers of the request. Reads no process-wide folder setting, so runs on other
 // threads do not disturb each other. cancel, when given, is polled between steps; a paper
 // being saved when it is set is either replaced whole or left as it was.
-PaperRunResult BuildPapers(const PaperRequest& request,
-                           const std::atomic<bool>* cancel = nullptr);
+PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace quorvane

@@ -1,8 +1,10 @@
-// quorvane-build: the build run without a window. Prints the paper's path on standard output;
-// what could not be used goes to standard error.
+// quorvane-build: the build run without a window. Prints the paper's path on standard output
+// (with --paper, the path of every paper written, one a line); what could not be used goes to
+// standard error.
 #include "app/BuildReportText.h"
 #include "app/BuildRun.h"
 #include "app/CommandLine.h"
+#include "app/PaperRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,33 @@ constexpr int kExitFailure = 1;
 
 void Tell(const std::string& line) {
     std::fprintf(stderr, "%s: %s\n", ProgramName(ProgramKind::Build), line.c_str());
+}
+
+// The run of --paper, --title or --subtitle: every paper asked for, each written path on a
+// line of its own.
+int BuildAskedPapers(const CommandLineOptions& options) {
+    const PaperRunResult result = BuildPapers(PaperRequestFrom(options));
+    if (!result.refusal.empty()) {
+        Tell(result.refusal);
+        return kExitUsage;
+    }
+    bool unused = false;
+    for (const BuildProblem& problem : result.problems) {
+        Tell(problem.message);
+        unused = unused || problem.kind != BuildProblem::Kind::Save;
+    }
+    bool allWritten = true;
+    for (const PaperResult& paper : result.papers) {
+        if (paper.written) {
+            std::printf("%s\n", paper.outputPath.c_str());
+        }
+        allWritten = allWritten && paper.written;
+    }
+    std::fflush(stdout);
+    if (!allWritten) {
+        return kExitFailure;
+    }
+    return options.strict && unused ? kExitFailure : EXIT_SUCCESS;
 }
 
 } // namespace
@@ -35,6 +64,9 @@ int main(int argc, char** argv) {
                        .c_str(),
                    stdout);
         return EXIT_SUCCESS;
+    }
+    if (AsksForPapers(options)) {
+        return BuildAskedPapers(options);
     }
     ApplyFolderOverrides(options);
 

@@ -1,6 +1,7 @@
 #include "exam/CExamInfo.h"
 
 #include "exam/SectionNames.h"
+#include "fs/Folders.h"
 #include "json/JsonFields.h"
 
 namespace quorvane {
@@ -27,6 +28,10 @@ template <typename Record> auto PlacementSlot(Record& record, std::string_view s
 } // namespace
 
 void CExamInfo::LoadFromEntry(const JsonObject& members) {
+    LoadFromEntry(members, GetProgramAppFolder());
+}
+
+void CExamInfo::LoadFromEntry(const JsonObject& members, const std::string& programFolder) {
     textKey = JsonGetInt(members, "text_key");
     textHeight = JsonGetInt(members, "text_height");
     examKey = JsonGetInt(members, "exam_key");
@@ -40,7 +45,7 @@ void CExamInfo::LoadFromEntry(const JsonObject& members) {
         ApplyAnswerType(answerTypeEntry->members);
     }
     // Last: the paths depend on examKey and on the answer type of the final list element.
-    BuildImagePaths();
+    BuildImagePaths(programFolder);
 }
 
 void CExamInfo::SetPlacement(std::string_view section, HPDF_Page page, std::int32_t pageNumber,
@@ -48,6 +53,14 @@ void CExamInfo::SetPlacement(std::string_view section, HPDF_Page page, std::int3
     if (auto* slot = PlacementSlot(*this, section)) {
         *slot = std::make_unique<SectionPlacement>(SectionPlacement{page, pageNumber, x, y, scale});
     }
+}
+
+void CExamInfo::ClearPlacements() {
+    textPlacement.reset();
+    examPlacement.reset();
+    objPlacement.reset();
+    answerPlacement.reset();
+    explainPlacement.reset();
 }
 
 const SectionPlacement* CExamInfo::GetPlacement(std::string_view section) const {

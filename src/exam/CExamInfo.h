@@ -43,6 +43,8 @@ public:
     // Fills the record from one exam list entry's members (read only; the tree may go away
     // afterwards). Every missing or unsuitable member gives the getter's default.
     void LoadFromEntry(const JsonObject& members);
+    // The same with the image paths formed in programFolder instead of GetProgramAppFolder().
+    void LoadFromEntry(const JsonObject& members, const std::string& programFolder);
 
     // Takes one "answer_type_list" element: sets answerType and, for "obj", "sbj" or "des",
     // replaces that type's height table.
@@ -52,11 +54,16 @@ public:
     // UTF-8 form), textImagePath only when textKey > 0. An answer type holding '/' or a NUL,
     // or one that is "." or "..", leaves every path empty.
     void BuildImagePaths();
+    // The same in programFolder instead of GetProgramAppFolder().
+    void BuildImagePaths(const std::string& programFolder);
 
     // Stores a placement for "text", "exam", "obj", "answer" or "explain" (exact bytes),
     // replacing an earlier one; any other name stores nothing.
     void SetPlacement(std::string_view section, HPDF_Page page, std::int32_t pageNumber, float x,
                       float y, float scale = 1.0f);
+
+    // Forgets every placement, before the record is laid out on another paper.
+    void ClearPlacements();
 
     // The placement of that section, still owned by the record, or nullptr.
     const SectionPlacement* GetPlacement(std::string_view section) const;

@@ -47,7 +47,10 @@ std::optional<std::string> AnswerTypeFileNamePart(std::string_view answerType) {
 } // namespace
 
 void CExamInfo::BuildImagePaths() {
-    const std::string programFolder = GetProgramAppFolder();
+    BuildImagePaths(GetProgramAppFolder());
+}
+
+void CExamInfo::BuildImagePaths(const std::string& programFolder) {
     const std::optional<std::string> typePart = AnswerTypeFileNamePart(answerType);
     if (!typePart) {
         // Nothing is drawn for a record without paths.

@@ -108,7 +108,8 @@ void ExamPaperComposer::FreeDocument() {
 
 void ExamPaperComposer::LayOutQuestions(ExamList& examList) {
     ComposerPages flowPages(*this);
-    quorvane::LayOutQuestions(examList, FlowOptions{showAnswers, showExplanations}, flowPages);
+    quorvane::LayOutQuestions(examList, *paper, FlowOptions{showAnswers, showExplanations},
+                              flowPages);
 }
 
 bool ExamPaperComposer::HasDocument() const {
@@ -117,6 +118,10 @@ bool ExamPaperComposer::HasDocument() const {
 
 const std::vector<std::string>& ExamPaperComposer::FailedImages() const {
     return failedImages;
+}
+
+const std::vector<int>& ExamPaperComposer::FailedImageQuestions() const {
+    return failedImageQuestions;
 }
 
 bool ExamPaperComposer::TakeLibraryError() {

@@ -2,11 +2,13 @@
 
 #include "exam/CExamInfo.h"
 #include "paper/LibraryErrors.h"
+#include "paper/PaperDescription.h"
 
 #include <hpdf.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,10 +54,18 @@ public:
     // is still counted, and its entry in pages is nullptr.
     HPDF_Page AddFramedPage();
 
-    // Draws title and subtitle at the top of the first page; nothing without a page.
+    // Draws title and subtitle at the top of the first page; nothing without a page. A text
+    // wider than the room up to the rules' right end is drawn at a smaller size. The paper's
+    // label and name fields, where it has them, go with them.
     void DrawTitleBlock(const std::string& title, const std::string& subtitle);
 
-    // Adds every page of the paper and records each question's placements.
+    // The document information: title and subject (CP949) and creator (ASCII). No dates, so
+    // the same paper gives the same bytes. Call it once the paper is drawn.
+    void SetDocumentInfo(const std::string& title, const std::string& subject,
+                         const std::string& creator);
+
+    // Adds every page of the paper and records each question's placements. Placements of an
+    // earlier layout are kept where this paper places nothing; clear them first.
     void LayOutQuestions(ExamList& examList);
 
     // Draws every placed image with its question's number, stars and side mark.
@@ -64,6 +74,8 @@ public:
     bool HasDocument() const;
     // Paths of the image files that could not be loaded, in drawing order.
     const std::vector<std::string>& FailedImages() const;
+    // For each entry of FailedImages, the (1-based) number of the question being drawn.
+    const std::vector<int>& FailedImageQuestions() const;
 
     std::int32_t pageCount = 0;
     bool showAnswers = false;
@@ -75,6 +87,10 @@ public:
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;
     ImageLoader imageLoader = ImageLoader::PassThrough;
+    // Which paper of the exam this is: its columns, sections and marks. Not owned.
+    const PaperDescription* paper = &TeacherPaper();
+    // The folder holding qvd/, for the side mark; absent: GetProgramAppFolder().
+    std::optional<std::string> programFolder;
 
 private:
     // True when the library reported an error since the last look; clears its error state.
@@ -83,16 +99,22 @@ private:
 
     void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
                           float height);
-    void DrawQuestionNumber(int number, const CExamInfo& question,
-                            const SectionPlacement& placement);
-    void DrawDifficultyMark(const CExamInfo& question, const SectionPlacement& placement);
-    void DrawSideMark(const CExamInfo& question, const SectionPlacement& placement);
-    void DrawMarkText(const CExamInfo& question, const SectionPlacement& placement, float size,
-                      double drop, const std::string& text);
+    void DrawQuestion(int number, const CExamInfo& question);
+    void DrawMarks(int number, const CExamInfo& question, const SectionPlacement& placement,
+                   float top);
+    void DrawQuestionNumber(int number, const SectionPlacement& placement, float top);
+    void DrawDifficultyMark(const CExamInfo& question, const SectionPlacement& placement,
+                            float top);
+    void DrawSideMark(const SectionPlacement& placement, float top);
+    void DrawMarkText(const SectionPlacement& placement, float top, float size, double drop,
+                      const std::string& text);
+    void DrawPaperLabel(HPDF_Page page, HPDF_Font font);
+    void DrawNameFields(HPDF_Page page, HPDF_Font font);
 
     DocumentHandle document;
     LibraryErrorLog errors;
     std::vector<std::string> failedImages;
+    std::vector<int> failedImageQuestions;
     std::unique_ptr<PaperImages> images; // belongs to the document: made and freed with it
 };
 

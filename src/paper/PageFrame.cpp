@@ -5,10 +5,29 @@
 #include "paper/PageDrawing.h"
 #include "paper/PaperGeometry.h"
 #include "paper/PaperStyle.h"
+#include "paper/TitleBlockLayout.h"
 
+#include <array>
 #include <cstdio>
 
 namespace quorvane {
+
+namespace {
+
+// The width of a text in points at that size, from the font's metrics.
+double TextWidth(HPDF_Font font, const std::string& text, float size) {
+    const HPDF_TextWidth width = HPDF_Font_TextWidth(
+        font, reinterpret_cast<const HPDF_BYTE*>(text.data()), static_cast<HPDF_UINT>(text.size()));
+    // The font's widths are in thousandths of the size.
+    return static_cast<double>(width.width) * size / 1000.0;
+}
+
+// The title block's size for a text, smaller where the text would run past the rules.
+float FittingSize(HPDF_Font font, const std::string& text, float size) {
+    return FittedFontSize(size, TextWidth(font, text, size), kTitleMaxWidth);
+}
+
+} // namespace
 
 HPDF_Page ExamPaperComposer::AddFramedPage() {
     HPDF_Page page = nullptr;
@@ -33,8 +52,11 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
     StrokeLine(page, kRuleLeft, kBottomRuleY, kRuleRight, kBottomRuleY);
     const double topRuleY = firstPage ? kFirstPageTopRuleY : kTopRuleY;
     StrokeLine(page, kRuleLeft, topRuleY, kRuleRight, topRuleY);
-    StrokeLine(page, kDividerX, firstPage ? kFirstPageDividerTop : kDividerTop, kDividerX,
-               kDividerBottom);
+    const ColumnGrid& grid = *paper->grid;
+    for (int i = 0; i + 1 < grid.count; ++i) {
+        const double x = grid.dividers[static_cast<std::size_t>(i)];
+        StrokeLine(page, x, firstPage ? kFirstPageDividerTop : kDividerTop, x, kDividerBottom);
+    }
     TakeLibraryError();
 
     char number[32];
@@ -48,6 +70,19 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
     return page;
 }
 
+void ExamPaperComposer::SetDocumentInfo(const std::string& title, const std::string& subject,
+                                        const std::string& creator) {
+    if (!document) {
+        return;
+    }
+    HPDF_SetInfoAttr(document.get(), HPDF_INFO_CREATOR, creator.c_str());
+    // With the Korean encoding current, the library writes these as UTF-16 text strings.
+    HPDF_SetCurrentEncoder(document.get(), kKoreanEncoding);
+    HPDF_SetInfoAttr(document.get(), HPDF_INFO_TITLE, title.c_str());
+    HPDF_SetInfoAttr(document.get(), HPDF_INFO_SUBJECT, subject.c_str());
+    TakeLibraryError();
+}
+
 void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::string& subtitle) {
     // Drawn after the layout, so the first page is the title's whatever page is current.
     if (pages.empty() || pages.front() == nullptr) {
@@ -58,12 +93,43 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
     if (font == nullptr) {
         return;
     }
-    HPDF_Page_SetFontAndSize(page, font, kTitleFontSize);
+    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, title, kTitleFontSize));
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
     ShowTextAt(page, kTitleX, kTitleY, title);
-    HPDF_Page_SetFontAndSize(page, font, kSubtitleFontSize);
+    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, subtitle, kSubtitleFontSize));
     HPDF_Page_SetGrayFill(page, kSubtitleGray);
     ShowTextAt(page, kTitleX, kSubtitleY, subtitle);
+    TakeLibraryError();
+    if (!paper->label.empty()) {
+        DrawPaperLabel(page, font);
+    }
+    if (paper->nameFields) {
+        DrawNameFields(page, font);
+    }
+}
+
+void ExamPaperComposer::DrawPaperLabel(HPDF_Page page, HPDF_Font font) {
+    HPDF_Page_SetFontAndSize(page, font, kPaperLabelFontSize);
+    HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
+    ShowTextAt(page, kTitleX, kPaperLabelY, std::string(paper->label));
+    TakeLibraryError();
+}
+
+void ExamPaperComposer::DrawNameFields(HPDF_Page page, HPDF_Font font) {
+    const char* const labels[] = {kNameLabel, kClassLabel, kNumberLabel};
+    std::array<double, 3> widths{};
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        widths[i] = TextWidth(font, labels[i], kNameFieldFontSize);
+    }
+    const std::array<NameField, 3> fields = LayOutNameFields(widths);
+    HPDF_Page_SetFontAndSize(page, font, kNameFieldFontSize);
+    HPDF_Page_SetGrayFill(page, kNameFieldGray);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kNameFieldLineWidth));
+    const double lineY = kNameFieldsY - kNameFieldLineDrop;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        ShowTextAt(page, fields[i].labelX, kNameFieldsY, labels[i]);
+        StrokeLine(page, fields[i].lineFrom, lineY, fields[i].lineTo, lineY);
+    }
     TakeLibraryError();
 }
 

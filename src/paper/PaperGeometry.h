@@ -75,4 +75,45 @@ inline constexpr double kDifficultyMarkDrop = 28.34; // to the stars' baseline
 inline constexpr double kSideMarkDrop = 62.348;      // to the side mark's lower edge
 inline constexpr double kSideMarkSize = 25.506;      // width and height of the side mark
 
+// The other papers of the exam share the page, frame and title block above.
+
+// Solutions booklet: answer and explanation stand indented beside the question number, drawn
+// as wide as a question image and scaled alike in height.
+inline constexpr float kSolutionsImageScale =
+    static_cast<float>(kQuestionImageWidth / kColumnWidth);
+inline constexpr int kSolutionsGapStepsBeforeQuestion = 2;
+
+// Answer key: kKeyColumns columns between the rules, each answer scaled to its column.
+inline constexpr int kKeyColumns = 3;
+inline constexpr double kKeyColumnPitch = (kRuleRight - kRuleLeft) / kKeyColumns;
+// A column's blocks start this far right of its divider (or of the rules' left end).
+inline constexpr double kKeyColumnPadding = 6.0;
+// The question number stands in this indent, left of the answer image.
+inline constexpr double kKeyNumberIndent = 16.0;
+inline constexpr double kKeyImageWidth = kKeyColumnPitch - 2 * kKeyColumnPadding - kKeyNumberIndent;
+inline constexpr float kKeyImageScale = static_cast<float>(kKeyImageWidth / kColumnWidth);
+// Every answer takes at least one line of its number.
+inline constexpr float kKeyRowHeight = 11.0f;
+inline constexpr double kKeyNumberDrop = 8.0; // from the answer's top to the number's baseline
+inline constexpr double kKeyGapStep = 3.0;    // between two answers
+inline constexpr int kKeyGapStepsBeforeQuestion = 1;
+
+// Name fields of the student paper, under the subtitle on the first page: a label, then a
+// line to write on.
+inline constexpr double kNameFieldsY = kFirstPageTopRuleY + 22; // the labels' baseline
+inline constexpr double kNameFieldLineDrop = 3.0;               // the line, below the baseline
+inline constexpr double kNameFieldLabelGap = 6.0;               // between a label and its line
+inline constexpr double kNameFieldSpacing = 24.0;               // between a line and the next label
+inline constexpr double kNameFieldLineWidth = 0.6;
+inline constexpr double kNameLineLength = 170.0;
+inline constexpr double kClassLineLength = 60.0;
+inline constexpr double kNumberLineLength = 60.0;
+
+// A paper's label ("빠른 정답") above the title.
+inline constexpr double kPaperLabelY = kPageHeight - 48;
+
+// A title or subtitle wider than this, from kTitleX, is drawn smaller so that it ends at the
+// rules' right end.
+inline constexpr double kTitleMaxWidth = kRuleRight - kTitleX;
+
 } // namespace quorvane

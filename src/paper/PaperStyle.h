@@ -37,4 +37,16 @@ inline constexpr RgbColour kMarkColour{0.1f, 0.4f, 0.9f};
 // The side mark image, in the program folder.
 inline constexpr char kSideMarkFile[] = "/qvd/A001400721.png";
 
+// The other papers' labels and fields, CP949 bytes.
+inline constexpr char kSolutionsLabel[] =
+    "\xC1\xA4\xB4\xE4\xB0\xFA \xC7\xD8\xBC\xB3";                         // 정답과 해설
+inline constexpr char kKeyLabel[] = "\xBA\xFC\xB8\xA5 \xC1\xA4\xB4\xE4"; // 빠른 정답
+inline constexpr char kNameLabel[] = "\xC0\xCC\xB8\xA7";                 // 이름
+inline constexpr char kClassLabel[] = "\xB9\xDD";                        // 반
+inline constexpr char kNumberLabel[] = "\xB9\xF8\xC8\xA3";               // 번호
+inline constexpr float kPaperLabelFontSize = 14.0f;
+inline constexpr float kNameFieldFontSize = 11.0f;
+inline constexpr float kNameFieldGray = 0.2f;
+inline constexpr float kKeyNumberFontSize = 9.0f;
+
 } // namespace quorvane

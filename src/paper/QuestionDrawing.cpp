@@ -1,5 +1,5 @@
 // The composer's drawing pass: images at their recorded placements, and the marks beside
-// each question image.
+// each question's first block.
 
 #include "paper/ExamPaperComposer.h"
 
@@ -16,10 +16,11 @@ namespace quorvane {
 
 namespace {
 
-// The question image's top edge, from which the marks hang: lower edge plus drawn height,
-// added as floats.
-float QuestionImageTop(const CExamInfo& question, const SectionPlacement& placement) {
-    return placement.y + question.GetPrintHeight(kSectionExam) * placement.scale;
+// The top edge of a block, from which the marks hang: lower edge plus drawn height, added as
+// floats.
+float BlockTop(const CExamInfo& question, std::string_view section,
+               const SectionPlacement& placement) {
+    return placement.y + question.GetPrintHeight(section) * placement.scale;
 }
 
 // A mark's distance below the top edge is taken in double and rounded once.
@@ -27,8 +28,18 @@ float Below(float top, double drop) {
     return static_cast<float>(static_cast<double>(top) - drop);
 }
 
-double MarkX(const SectionPlacement& placement) {
-    return static_cast<double>(placement.x) > kColumnTest ? kRightColumnMarkX : kLeftColumnMarkX;
+double MarkX(const PaperDescription& paper, const SectionPlacement& placement) {
+    return paper.grid->markX[static_cast<std::size_t>(ColumnOf(*paper.grid, placement.x))];
+}
+
+const std::string& ImagePath(const CExamInfo& question, std::string_view section) {
+    if (section == kSectionText) {
+        return question.textImagePath;
+    }
+    if (section == kSectionAnswer) {
+        return question.answerImagePath;
+    }
+    return question.explainImagePath;
 }
 
 } // namespace
@@ -40,34 +51,43 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
     images = std::make_unique<PaperImages>(document.get(), imageLoader, shareImages, errors,
                                            failedImages);
     for (std::size_t index = 0; index < examList.size(); ++index) {
-        const CExamInfo* question = examList[index].get();
-        if (question == nullptr) {
+        if (const CExamInfo* question = examList[index].get()) {
+            DrawQuestion(static_cast<int>(index + 1), *question);
+        }
+        // Every image that failed while this question was drawn was one of its own.
+        failedImageQuestions.resize(failedImages.size(), static_cast<int>(index + 1));
+    }
+}
+
+// The paper's steps in order; that order is also the stacking order on the page.
+void ExamPaperComposer::DrawQuestion(int number, const CExamInfo& question) {
+    for (const SectionStep& step : paper->steps) {
+        if (step.section == kSectionQuestion) {
+            const SectionPlacement* exam = question.GetPlacement(kSectionExam);
+            if (exam == nullptr) {
+                return; // a question not laid out: nothing after its text is drawn
+            }
+            DrawSectionImage(question.examImagePath, exam, step.width,
+                             question.GetPrintHeight(kSectionExam));
+            DrawMarks(number, question, *exam, BlockTop(question, kSectionExam, *exam));
+            if (const SectionPlacement* objective = question.GetPlacement(kSectionObj)) {
+                DrawSectionImage(question.objectiveImagePath, objective, step.width,
+                                 question.GetPrintHeight(kSectionObj));
+            }
             continue;
         }
-        if (question->textKey > 0) {
-            DrawSectionImage(question->textImagePath, question->GetPlacement(kSectionText),
-                             kColumnWidth, question->GetPrintHeight(kSectionText));
-        }
-        const SectionPlacement* exam = question->GetPlacement(kSectionExam);
-        if (exam == nullptr) {
+        const bool drawn = step.section == kSectionText      ? question.textKey > 0
+                           : step.section == kSectionAnswer  ? showAnswers
+                           : step.section == kSectionExplain ? showExplanations
+                                                             : false;
+        if (!drawn) {
             continue;
         }
-        DrawSectionImage(question->examImagePath, exam, kQuestionImageWidth,
-                         question->GetPrintHeight(kSectionExam));
-        DrawQuestionNumber(static_cast<int>(index + 1), *question, *exam);
-        DrawDifficultyMark(*question, *exam);
-        DrawSideMark(*question, *exam);
-        if (const SectionPlacement* objective = question->GetPlacement(kSectionObj)) {
-            DrawSectionImage(question->objectiveImagePath, objective, kQuestionImageWidth,
-                             question->GetPrintHeight(kSectionObj));
-        }
-        if (showAnswers) {
-            DrawSectionImage(question->answerImagePath, question->GetPlacement(kSectionAnswer),
-                             kColumnWidth, question->GetPrintHeight(kSectionAnswer));
-        }
-        if (showExplanations) {
-            DrawSectionImage(question->explainImagePath, question->GetPlacement(kSectionExplain),
-                             kColumnWidth, question->GetPrintHeight(kSectionExplain));
+        const SectionPlacement* placement = question.GetPlacement(step.section);
+        DrawSectionImage(ImagePath(question, step.section), placement, step.width,
+                         question.GetPrintHeight(step.section));
+        if (step.carriesMarks && placement != nullptr) {
+            DrawMarks(number, question, *placement, BlockTop(question, step.section, *placement));
         }
     }
 }
@@ -88,21 +108,32 @@ void ExamPaperComposer::DrawSectionImage(const std::string& path, const SectionP
     TakeLibraryError();
 }
 
-void ExamPaperComposer::DrawQuestionNumber(int number, const CExamInfo& question,
-                                           const SectionPlacement& placement) {
+void ExamPaperComposer::DrawMarks(int number, const CExamInfo& question,
+                                  const SectionPlacement& placement, float top) {
+    DrawQuestionNumber(number, placement, top);
+    if (paper->marks.difficulty) {
+        DrawDifficultyMark(question, placement, top);
+    }
+    if (paper->marks.sideMark) {
+        DrawSideMark(placement, top);
+    }
+}
+
+void ExamPaperComposer::DrawQuestionNumber(int number, const SectionPlacement& placement,
+                                           float top) {
     char text[16];
     std::snprintf(text, sizeof text, kQuestionNumberFormat, number);
-    DrawMarkText(question, placement, kQuestionNumberFontSize, kQuestionNumberDrop, text);
+    DrawMarkText(placement, top, paper->marks.numberSize, paper->marks.numberDrop, text);
 }
 
 void ExamPaperComposer::DrawDifficultyMark(const CExamInfo& question,
-                                           const SectionPlacement& placement) {
-    DrawMarkText(question, placement, kDifficultyMarkFontSize, kDifficultyMarkDrop,
+                                           const SectionPlacement& placement, float top) {
+    DrawMarkText(placement, top, kDifficultyMarkFontSize, kDifficultyMarkDrop,
                  question.GetDifficultyMark());
 }
 
-void ExamPaperComposer::DrawMarkText(const CExamInfo& question, const SectionPlacement& placement,
-                                     float size, double drop, const std::string& text) {
+void ExamPaperComposer::DrawMarkText(const SectionPlacement& placement, float top, float size,
+                                     double drop, const std::string& text) {
     if (placement.page == nullptr) {
         return;
     }
@@ -112,22 +143,22 @@ void ExamPaperComposer::DrawMarkText(const CExamInfo& question, const SectionPla
     }
     HPDF_Page_SetFontAndSize(placement.page, font, size);
     HPDF_Page_SetRGBFill(placement.page, kMarkColour.red, kMarkColour.green, kMarkColour.blue);
-    ShowTextAt(placement.page, MarkX(placement), Below(QuestionImageTop(question, placement), drop),
-               text);
+    ShowTextAt(placement.page, MarkX(*paper, placement), Below(top, drop), text);
     TakeLibraryError();
 }
 
-void ExamPaperComposer::DrawSideMark(const CExamInfo& question, const SectionPlacement& placement) {
+void ExamPaperComposer::DrawSideMark(const SectionPlacement& placement, float top) {
     if (placement.page == nullptr) {
         return;
     }
-    HPDF_Image image = images->Load(GetProgramAppFolder() + kSideMarkFile);
+    const std::string folder = programFolder ? *programFolder : GetProgramAppFolder();
+    HPDF_Image image = images->Load(folder + kSideMarkFile);
     if (image == nullptr) {
         return;
     }
     const auto size = static_cast<HPDF_REAL>(kSideMarkSize);
-    HPDF_Page_DrawImage(placement.page, image, static_cast<HPDF_REAL>(MarkX(placement)),
-                        Below(QuestionImageTop(question, placement), kSideMarkDrop), size, size);
+    HPDF_Page_DrawImage(placement.page, image, static_cast<HPDF_REAL>(MarkX(*paper, placement)),
+                        Below(top, kSideMarkDrop), size, size);
     TakeLibraryError();
 }
 

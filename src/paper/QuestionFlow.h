@@ -6,6 +6,7 @@
 // nothing; pages come from a PageSource, so the flow runs without a PDF document.
 
 #include "exam/CExamInfo.h"
+#include "paper/PaperDescription.h"
 
 #include <hpdf.h>
 
@@ -44,10 +45,22 @@ bool InRightColumn(const LayoutCursor& cursor);
 // Lowers the cursor by up to `steps` gap steps; a step that would bring y to 0 or below is
 // not made, nor any after it.
 void MakeGap(LayoutCursor& cursor, int steps);
+// The same with steps of stepSize points instead of the specified paper's.
+void MakeGap(LayoutCursor& cursor, int steps, double stepSize);
 
 // Adds the first page and places every question's sections in list order, recording their
 // placements. An empty list leaves one page and records nothing; a null record is skipped.
+// The specified paper's flow: LayOutQuestions(examList, TeacherPaper(), options, pages).
 void LayOutQuestions(ExamList& examList, const FlowOptions& options, PageSource& pages);
+
+// The flow of the paper described: for each question its steps in order (answer steps only
+// with showAnswers, explanation steps only with showExplanations, text steps only for a
+// question with a text key, and only the first of a run where the paper says so), steps
+// kept with the next one placed in one column where they fit one together.
+void LayOutQuestions(ExamList& examList, const PaperDescription& paper, const FlowOptions& options,
+                     PageSource& pages);
+
+// The specified paper's single steps, as LayOutQuestions places them.
 
 // Places the section on the current page or, when it does not fit there, in the next column
 // (the right one, or the left one of a new page). Returns the page it was placed on, which

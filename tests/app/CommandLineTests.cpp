@@ -122,3 +122,65 @@ TEST(CommandLine, FoldersGivenReplaceThePlatformFoldersAndOnlyThose) {
 
 } // namespace
 } // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(CommandLine, PapersAndTitles) {
+    using enum PaperKind;
+    struct Row {
+        const char* name;
+        ProgramKind kind;
+        std::vector<std::string> args;
+        std::vector<PaperKind> papers;
+        std::optional<std::string> title;
+        std::optional<std::string> subtitle;
+    };
+    const Row rows[] = {
+        {"none", ProgramKind::Build, {}, {}, std::nullopt, std::nullopt},
+        {"one", ProgramKind::Build, {"--paper", "key"}, {Key}, std::nullopt, std::nullopt},
+        {"repeated, in order",
+         ProgramKind::Window,
+         {"--paper=student", "--paper", "teacher"},
+         {Student, Teacher},
+         std::nullopt,
+         std::nullopt},
+        {"all",
+         ProgramKind::Build,
+         {"--paper", "all"},
+         {Teacher, Student, Solutions, Key},
+         std::nullopt,
+         std::nullopt},
+        {"titles, last wins",
+         ProgramKind::Build,
+         {"--title", "a", "--title=b", "--subtitle", "-c"},
+         {},
+         "b",
+         "-c"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLineParse parse = ParseCommandLine(row.args, row.kind);
+        EXPECT_EQ(parse.error, "");
+        EXPECT_EQ(parse.options.papers, row.papers);
+        EXPECT_EQ(parse.options.title, row.title);
+        EXPECT_EQ(parse.options.subtitle, row.subtitle);
+        EXPECT_EQ(AsksForPapers(parse.options),
+                  !row.papers.empty() || row.title.has_value() || row.subtitle.has_value());
+        const PaperRequest request = PaperRequestFrom(parse.options);
+        EXPECT_EQ(request.papers,
+                  row.papers.empty() ? std::vector<PaperKind>{Teacher} : row.papers);
+        EXPECT_EQ(request.title, row.title);
+    }
+    for (const char* refused : {"answers", "ALL", ""}) {
+        SCOPED_TRACE(refused);
+        EXPECT_NE(ParseCommandLine({"--paper", refused}, ProgramKind::Build).error, "");
+    }
+    const std::string usage = UsageText(ProgramKind::Build);
+    for (const char* option : {"--paper KIND", "--title TEXT", "--subtitle TEXT"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+}
+
+} // namespace
+} // namespace quorvane

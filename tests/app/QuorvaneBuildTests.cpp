@@ -204,3 +204,108 @@ TEST_F(QuorvaneBuildTest, HelpAndVersionWriteNothing) {
 
 } // namespace
 } // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+class QuorvaneBuildPapersTest : public QuorvaneBuildTest {
+protected:
+    fs::path paper(const std::string& name) const { return userFolder() / "quorv" / name; }
+};
+
+TEST_F(QuorvaneBuildPapersTest, TheDefaultRunAndPaperTeacherWriteTheSameBytes) {
+    testing::WriteQuestionImages(programFolder(), 305, "obj");
+    WriteFile(listFile(), kOneQuestionList);
+    const ProcessResult plain = Run();
+    ASSERT_EQ(plain.exitCode, 0);
+    const std::string defaultPaper = ReadFile(outputFile());
+    ASSERT_TRUE(LooksLikePdf(defaultPaper));
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--paper", "teacher"},
+          std::vector<std::string>{"--paper=teacher", "--paper", "teacher"}}) {
+        SCOPED_TRACE(extra.front());
+        fs::remove_all(userFolder());
+        const ProcessResult explicitRun = Run(extra);
+        EXPECT_EQ(explicitRun.exitCode, 0);
+        EXPECT_EQ(explicitRun.out, outputFile().string() + "\n");
+        EXPECT_EQ(ReadFile(outputFile()), defaultPaper);
+    }
+}
+
+TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
+    testing::WriteQuestionImages(programFolder(), 305, "obj");
+    WriteFile(listFile(), kOneQuestionList);
+    struct Row {
+        const char* name;
+        std::vector<std::string> extra;
+        std::vector<std::string> files;
+    };
+    const Row rows[] = {
+        {"all",
+         {"--paper", "all"},
+         {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf"}},
+        {"two, in the order given",
+         {"--paper", "key", "--paper=student"},
+         {"quorv-key.pdf", "quorv-student.pdf"}},
+        {"a title alone: the teacher paper", {"--title", "기말고사"}, {"quorv.pdf"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(userFolder());
+        const ProcessResult result = Run(row.extra);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.err, "");
+        std::vector<std::string> expected;
+        for (const std::string& file : row.files) {
+            expected.push_back(paper(file).string());
+            EXPECT_TRUE(LooksLikePdf(ReadFile(paper(file)))) << file;
+        }
+        EXPECT_EQ(Lines(result.out), expected);
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(userFolder() / "quorv"), fs::directory_iterator()),
+            static_cast<std::ptrdiff_t>(row.files.size()));
+    }
+}
+
+TEST_F(QuorvaneBuildPapersTest, RefusedPapersAndTitlesWriteNothing) {
+    WriteFile(listFile(), kOneQuestionList);
+    struct Row {
+        const char* name;
+        std::vector<std::string> extra;
+        const char* told;
+    };
+    const Row rows[] = {
+        {"unknown kind", {"--paper", "answers"}, "--paper"},
+        {"no kind", {"--paper"}, "--paper"},
+        {"title outside CP949", {"--paper", "all", "--title", "\xF0\x9F\x98\x80"}, "CP949"},
+        {"subtitle outside CP949", {"--subtitle", "caf\xC3\xA9"}, "CP949"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ProcessResult result = Run(row.extra);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(row.told), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(userFolder()));
+    }
+}
+
+TEST_F(QuorvaneBuildPapersTest, StrictCountsWhatThePapersCouldNotUse) {
+    testing::WriteQuestionImages(programFolder(), 305, "obj");
+    const fs::path answer =
+        programFolder() / "qvd" / "local_exam" / "ek-305" / "305-print-obj-answer.png";
+    fs::remove(answer);
+    WriteFile(listFile(), kOneQuestionList);
+    const ProcessResult plain = Run({"--paper", "all"});
+    EXPECT_EQ(plain.exitCode, 0);
+    // Told once, though four papers tried it.
+    EXPECT_EQ(Lines(plain.err), std::vector<std::string>{"quorvane-build: cannot load the image "
+                                                         "file " +
+                                                         answer.string()});
+    const ProcessResult strict = Run({"--paper", "key", "--strict"});
+    EXPECT_EQ(strict.exitCode, 1);
+    EXPECT_TRUE(LooksLikePdf(ReadFile(paper("quorv-key.pdf"))));
+}
+
+} // namespace
+} // namespace quorvane
