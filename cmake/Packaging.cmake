@@ -38,9 +38,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Korean fonts the papers embed; the shared libraries are added by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-nanum)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The summary is the control file's synopsis line; the description follows it.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose printable exam papers from PNG question images")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "compose printable exam papers from PNG question images
-Quorvane composes a printable exam paper as a PDF from a question bank of PNG
+    "Quorvane composes a printable exam paper as a PDF from a question bank of PNG
 images and a JSON exam list, and shows it in its own window. Questions flow
 down two columns per A4 page with their numbers, difficulty stars, answers and
 explanations; a student paper, a solutions booklet and an answer key can be
