@@ -151,7 +151,7 @@ void BM_ComposePaper(benchmark::State& state) {
     const ImageLoader loader =
         state.range(0) == 0 ? ImageLoader::Library : ImageLoader::PassThrough;
     const bool share = state.range(1) != 0;
-    state.SetLabel(std::string(loader == ImageLoader::Library ? "library loader" : "pass-through") +
+    state.SetLabel(std::string(loader == ImageLoader::Library ? "decoder alone" : "pass-through") +
                    (share ? ", shared" : ", not shared"));
     const std::string output = Folder().root + "/paper.pdf";
     double pages = 0;
@@ -196,7 +196,7 @@ void BM_ComposePaper(benchmark::State& state) {
 
 BENCHMARK(BM_ComposePaper)
     ->ArgNames({"loader", "share"})
-    // The pass-through runs first, so the library loader's heap cannot inflate their peak.
+    // The pass-through runs first, so the decoder's heap cannot inflate their peak.
     ->Args({1, 0})
     ->Args({1, 1})
     ->Args({0, 0})

@@ -3,7 +3,7 @@
 // and all four papers in one run. Images are about 900 x 400 pixels, texts 900 x 500, linked
 // from a small pool of distinct files.
 //
-// Counters: pages of all papers written, their total size, and each paper's share of the run.
+// Counters: pages of all papers written and of each paper, and the papers' total size.
 
 #include "ExamListGenerator.h"
 #include "app/ExamListFile.h"
@@ -118,6 +118,7 @@ void BM_BuildPapers(benchmark::State& state) {
                 return;
             }
             pages += paper.pageCount;
+            state.counters["pages_" + std::string(PaperKindName(paper.kind))] = paper.pageCount;
             bytes += static_cast<double>(std::filesystem::file_size(paper.outputPath));
         }
         problems = static_cast<double>(result.problems.size());

@@ -1,8 +1,12 @@
 // Embedding question images: the pass-through loader against the library's PNG loader, each
 // drawing 900 x 400 text-like RGB PNG files (read from disk at every draw) on one page and
-// saving the document, with compression mode 15 as the composer sets it. Counters: draws per
-// second, the PDF's size and the memory the document holds once every image is loaded.
+// saving the document, with compression mode 15 as the composer sets it; and, on the same
+// images with an alpha channel, the library's PNG loader against our decoder. Counters: draws
+// per second, the PDF's size and the memory the document holds once every image is loaded.
+#include "fs/RegularFile.h"
+#include "paper/PngDecoder.h"
 #include "paper/PngPassThrough.h"
+#include "paper/RawImageEmbedding.h"
 
 #include "support/PngWriter.h"
 
@@ -41,26 +45,37 @@ struct BenchFiles {
 };
 
 // Text-like images, each shifted by its index so that no two files are the same.
+BenchFiles MakeFiles(int colorType, const std::string& prefix) {
+    BenchFiles made;
+    made.folder = BenchFolder();
+    std::filesystem::create_directories(made.folder);
+    testing::PngSpec spec;
+    spec.width = kImageWidth;
+    spec.height = kImageHeight;
+    spec.colorType = colorType;
+    for (int i = 0; i < kDistinctFiles; ++i) {
+        const std::string path = (made.folder / (prefix + std::to_string(i) + ".png")).string();
+        const auto shift = static_cast<std::uint32_t>(i * 7);
+        testing::WritePng(path, spec, [shift](std::uint32_t x, std::uint32_t y, int c) {
+            const std::uint32_t ink = testing::TextLikeSample(x + shift, y, 0);
+            // The alpha channel: strokes opaque, the paper around them transparent.
+            return c == 3 ? (ink == 255 ? 0u : 255u) : ink;
+        });
+        made.paths.push_back(path);
+    }
+    made.pdfPath = (made.folder / (prefix + "paper.pdf")).string();
+    return made;
+}
+
 const BenchFiles& Files() {
-    static const BenchFiles files = [] {
-        BenchFiles made;
-        made.folder = BenchFolder();
-        std::filesystem::create_directories(made.folder);
-        testing::PngSpec spec;
-        spec.width = kImageWidth;
-        spec.height = kImageHeight;
-        spec.colorType = PNG_COLOR_TYPE_RGB;
-        for (int i = 0; i < kDistinctFiles; ++i) {
-            const std::string path = (made.folder / ("q" + std::to_string(i) + ".png")).string();
-            const auto shift = static_cast<std::uint32_t>(i * 7);
-            testing::WritePng(path, spec, [shift](std::uint32_t x, std::uint32_t y, int c) {
-                return testing::TextLikeSample(x + shift, y, c);
-            });
-            made.paths.push_back(path);
-        }
-        made.pdfPath = (made.folder / "paper.pdf").string();
-        return made;
-    }();
+    static const BenchFiles files = MakeFiles(PNG_COLOR_TYPE_RGB, "q");
+    return files;
+}
+
+// The same text-like images with an alpha channel: the files the pass-through loader leaves
+// to the other loader.
+const BenchFiles& AlphaFiles() {
+    static const BenchFiles files = MakeFiles(PNG_COLOR_TYPE_RGB_ALPHA, "a");
     return files;
 }
 
@@ -77,14 +92,21 @@ double ResidentMegabytes() {
            (1024.0 * 1024.0);
 }
 
-enum class Loader { PassThrough, Library };
+enum class Loader { PassThrough, Library, Decoder };
+
+// The composer's decoding path: a regular file opened without blocking, decoded, embedded.
+HPDF_Image LoadDecoded(HPDF_Doc doc, const std::string& path) {
+    const RegularFile file(path);
+    const PngDecodeResult decoded = DecodePng(file.Stream());
+    return decoded.status == PngDecodeStatus::Decoded ? EmbedDecodedPng(doc, decoded.image)
+                                                      : nullptr;
+}
 
 void CountError(HPDF_STATUS /*errorNo*/, HPDF_STATUS /*detailNo*/, void* errors) {
     ++*static_cast<int*>(errors);
 }
 
-void DrawAndSave(benchmark::State& state, Loader loader) {
-    const BenchFiles& files = Files();
+void DrawAndSave(benchmark::State& state, Loader loader, const BenchFiles& files) {
     const auto draws = static_cast<int>(state.range(0));
     double heldMegabytes = 0;
     for (auto _ : state) {
@@ -104,7 +126,9 @@ void DrawAndSave(benchmark::State& state, Loader loader) {
             const std::string& path = files.paths[static_cast<std::size_t>(i % kDistinctFiles)];
             HPDF_Image image =
                 loader == Loader::PassThrough ? LoadPngPassThrough(doc, path) : nullptr;
-            if (!image) {
+            if (loader == Loader::Decoder) {
+                image = LoadDecoded(doc, path);
+            } else if (!image) {
                 image = HPDF_LoadPngImageFromFile(doc, path.c_str());
             }
             HPDF_Page_DrawImage(page, image, 0, 0, kDrawWidth, kDrawHeight);
@@ -125,10 +149,17 @@ void DrawAndSave(benchmark::State& state, Loader loader) {
 }
 
 void BM_PassThroughLoader(benchmark::State& state) {
-    DrawAndSave(state, Loader::PassThrough);
+    DrawAndSave(state, Loader::PassThrough, Files());
 }
 void BM_LibraryLoader(benchmark::State& state) {
-    DrawAndSave(state, Loader::Library);
+    DrawAndSave(state, Loader::Library, Files());
+}
+// The library's loader as the composer used it before our decoder replaced it.
+void BM_LibraryLoaderAlpha(benchmark::State& state) {
+    DrawAndSave(state, Loader::Library, AlphaFiles());
+}
+void BM_DecoderAlpha(benchmark::State& state) {
+    DrawAndSave(state, Loader::Decoder, AlphaFiles());
 }
 
 // The parser alone on a file already in memory.
@@ -144,6 +175,8 @@ void BM_ParsePng(benchmark::State& state) {
 BENCHMARK(BM_ParsePng);
 BENCHMARK(BM_PassThroughLoader)->Arg(500)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibraryLoader)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibraryLoaderAlpha)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecoderAlpha)->Arg(500)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace quorvane

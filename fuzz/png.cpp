@@ -1,8 +1,10 @@
-// Feeds arbitrary bytes to the PNG pass-through parser twice: as they are, and with every
-// complete chunk's CRC made correct, so that the fuzzer reaches the checks behind the CRCs.
-// Every file taken is embedded into a fresh document, drawn and saved to memory: a taken file
-// must embed without any library error.
+// Feeds arbitrary bytes to the PNG pass-through parser and to the decoder, twice each: as they
+// are, and with every complete chunk's CRC made correct, so that the fuzzer reaches the checks
+// behind the CRCs. Every file taken or decoded is embedded into a fresh document, drawn and
+// saved to memory: it must embed without any library error.
+#include "paper/PngDecoder.h"
 #include "paper/PngPassThrough.h"
+#include "paper/RawImageEmbedding.h"
 
 #include <hpdf.h>
 #include <zlib.h>
@@ -87,11 +89,42 @@ void ParseAndEmbed(std::string_view bytes) {
     HPDF_Free(doc);
 }
 
+void CheckDecoded(const DecodedPng& png) {
+    const std::size_t pixels = std::size_t{png.width} * png.height;
+    Check(pixels > 0);
+    Check(png.samples.size() == pixels * png.Channels());
+    Check(png.alpha.empty() || png.alpha.size() == pixels);
+    Check(png.samples.size() + png.alpha.size() <= kMaxDecodedPngBytes);
+}
+
+void DecodeAndEmbed(std::string_view bytes) {
+    const PngDecodeResult decoded = DecodePngBytes(bytes);
+    if (decoded.status != PngDecodeStatus::Decoded) {
+        Check(decoded.image.samples.empty() && decoded.image.alpha.empty());
+        return;
+    }
+    CheckDecoded(decoded.image);
+    HPDF_Doc doc = HPDF_New(TrapOnLibraryError, nullptr);
+    Check(doc != nullptr);
+    HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+    HPDF_Image image = EmbedDecodedPng(doc, decoded.image);
+    Check(image != nullptr);
+    Check(HPDF_Image_GetWidth(image) == decoded.image.width &&
+          HPDF_Image_GetHeight(image) == decoded.image.height);
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_DrawImage(page, image, 0, 0, 100, 100);
+    Check(HPDF_SaveToStream(doc) == HPDF_OK);
+    HPDF_Free(doc);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string fixed = WithCorrectCrcs(bytes);
     ParseAndEmbed(bytes);
-    ParseAndEmbed(WithCorrectCrcs(bytes));
+    ParseAndEmbed(fixed);
+    DecodeAndEmbed(bytes);
+    DecodeAndEmbed(fixed);
     return 0;
 }

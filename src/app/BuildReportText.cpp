@@ -1,8 +1,12 @@
 #include "app/BuildReportText.h"
 
+#include "app/ListCheckText.h"
+
 namespace quorvane {
 
-std::string DescribeListProblem(ExamListProblem problem, const std::string& listPath) {
+namespace {
+
+std::string DescribeListProblemOnly(ExamListProblem problem, const std::string& listPath) {
     switch (problem) {
     case ExamListProblem::None:
         return {};
@@ -21,14 +25,47 @@ std::string DescribeListProblem(ExamListProblem problem, const std::string& list
     return {};
 }
 
+} // namespace
+
+std::string DescribeListProblem(ExamListProblem problem, const std::string& listPath,
+                                ListEncoding encoding) {
+    std::string line = DescribeListProblemOnly(problem, listPath);
+    if (!line.empty() && encoding != ListEncoding::Cp949) {
+        line += " (" + EncodingHint(encoding) + ")";
+    }
+    return line;
+}
+
+std::string NoUserFolderText() {
+    return "cannot find a user folder to write the paper in (HOME is not set and the password "
+           "database has no entry for this user); name one with --user-folder DIR";
+}
+
+std::string DescribePageLimit(int firstDroppedQuestion, std::int32_t pagesKept) {
+    return "the paper needs more pages than the PDF library allows: it stops after page " +
+           std::to_string(pagesKept) + ", and question " + std::to_string(firstDroppedQuestion) +
+           " and every question after it are missing or cut short";
+}
+
 std::vector<std::string> DescribeProblems(const BuildReport& report) {
     std::vector<std::string> lines;
-    if (std::string line = DescribeListProblem(report.listProblem, report.listPath);
-        !line.empty()) {
-        lines.push_back(std::move(line));
+    std::string listLine =
+        DescribeListProblem(report.listProblem, report.listPath, report.listEncoding);
+    const bool hinted = !listLine.empty() && report.listEncoding != ListEncoding::Cp949;
+    if (!listLine.empty()) {
+        lines.push_back(std::move(listLine));
+    }
+    for (const ListWarning& warning : report.listWarnings) {
+        // The list's line already says what the encoding warning would.
+        if (!(hinted && warning.kind == ListWarningKind::ForeignEncoding)) {
+            lines.push_back(DescribeListWarning(warning));
+        }
     }
     for (const std::string& path : report.failedImages) {
         lines.push_back("cannot load the image file " + path);
+    }
+    if (report.firstDroppedQuestion > 0) {
+        lines.push_back(DescribePageLimit(report.firstDroppedQuestion, report.pagesKept));
     }
     return lines;
 }

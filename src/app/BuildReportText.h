@@ -2,6 +2,7 @@
 
 #include "app/BuildRun.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,9 +11,20 @@ namespace quorvane {
 // One line (without its line break) for each thing the build run could not use: the exam
 // list file's problem, then each image file that could not be loaded. Empty when the run used
 // everything. Whether the paper was written is not among them.
+// List warnings follow the list's problem (each "warning: ..."); a paper cut short at the PDF
+// library's page limit comes last.
 std::vector<std::string> DescribeProblems(const BuildReport& report);
 
-// The line for the exam list file's problem; empty for ExamListProblem::None.
-std::string DescribeListProblem(ExamListProblem problem, const std::string& listPath);
+// The line for the exam list file's problem, with a hint when the file's encoding is not CP949;
+// empty for ExamListProblem::None.
+std::string DescribeListProblem(ExamListProblem problem, const std::string& listPath,
+                                ListEncoding encoding = ListEncoding::Cp949);
+
+// Why nothing is written when no user folder can be found (no HOME, no password entry): names
+// --user-folder.
+std::string NoUserFolderText();
+
+// The line for a paper that lacks questions because the library would add no more pages.
+std::string DescribePageLimit(int firstDroppedQuestion, std::int32_t pagesKept);
 
 } // namespace quorvane

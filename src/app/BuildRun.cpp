@@ -1,5 +1,6 @@
 #include "app/BuildRun.h"
 
+#include "app/ListCheckRun.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
 
@@ -44,6 +45,8 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     composer.showExplanations = true;
     // All pages exist before the title block is drawn, so it always lands on the first one.
     composer.LayOutQuestions(examList);
+    report.firstDroppedQuestion = composer.FirstDroppedQuestion(examList);
+    report.pagesKept = composer.firstRefusedPage > 0 ? composer.firstRefusedPage - 1 : 0;
     composer.DrawTitleBlock(kPaperTitle, kPaperSubtitle);
     composer.DrawQuestions(examList);
 
@@ -51,8 +54,10 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     EnsureDirectory(outputFolder);
     report.outputPath = outputFolder + std::string(kOutputFile);
     report.written = composer.SaveDocument(report.outputPath);
+    report.saveFailure = composer.SaveFailure();
     composer.FreeDocument();
     report.failedImages = UniqueInOrder(composer.FailedImages());
+    AddListCheck(report);
     return report;
 }
 

@@ -2,8 +2,10 @@
 
 #include "app/ExamListFile.h"
 #include "exam/CExamInfo.h"
+#include "exam/ExamListCheck.h"
 #include "paper/ExamPaperComposer.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,17 @@ struct BuildReport {
     std::vector<std::string> failedImages;
     // True when the output file now holds this paper.
     bool written = false;
+    // Doubtful values the exam list check found (the paper draws them as the list says), and
+    // the encoding the file's first bytes suggest.
+    std::vector<ListWarning> listWarnings;
+    ListEncoding listEncoding = ListEncoding::Cp949;
+    // The first question the paper lacks, in part or whole, because the PDF library would
+    // add no more pages; 0 when it lacks none. pagesKept: the pages the paper has then.
+    int firstDroppedQuestion = 0;
+    std::int32_t pagesKept = 0;
+    // Why the paper was not written (the system's words for a failed call, or what else
+    // stopped the save); empty when it was written.
+    std::string saveFailure;
 };
 
 // The paper title and subtitle, CP949 bytes.

@@ -62,7 +62,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
     auto app = std::make_unique<CLI::App>(
         kind == ProgramKind::Build
             ? "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
-              "<user folder>/quorv/quorv.pdf and prints the paper's path."
+              "<user folder>/quorv/quorv.pdf and prints the paper's path. With --paper,\n"
+              "writes the papers asked for beside it (quorv-student.pdf,\n"
+              "quorv-solutions.pdf, quorv-key.pdf) and prints each path on a line."
             : "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and shows it in a window.",
         ProgramName(kind));
@@ -83,6 +85,16 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_flag("--share-images", options.shareImages,
                   "embed an image file drawn several times only once");
+    app->add_flag("--embed-fonts", options.embedFonts,
+                  "embed subsets of the Korean fonts NanumGothic Bold\n"
+                  "and NanumGothicCoding Bold, so that the paper looks\n"
+                  "the same where they are not installed");
+    app->add_option("--font-folder", options.fontFolder,
+                    "take the fonts to embed from DIR (NanumGothicBold.ttf,\n"
+                    "NanumGothicCodingBold.ttf) instead of from fontconfig")
+        ->type_name("DIR")
+        ->check(NonEmpty("a folder"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option_function<std::vector<std::string>>(
            "--paper",
            [&options](const std::vector<std::string>& names) {
@@ -94,7 +106,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
            "teacher, student, solutions, key or all;\n"
            "may be given several times")
         ->type_name("KIND")
-        ->check(CLI::IsMember(PaperNames()));
+        ->check(CLI::IsMember(PaperNames()).description(""))
+        ->expected(1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app->add_option("--title", options.title,
                     "the papers' title (default: the exam list's\n\"title\", else the fixed title)")
         ->type_name("TEXT")
@@ -108,6 +122,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
+        app->add_flag("--check", options.check,
+                      "check the exam list and its image files, write\n"
+                      "nothing; exit with status 1 if anything was found");
     }
     app->add_flag("--help", options.help, "show this help and exit");
     app->add_flag("--version", options.version, "show the version and exit");
@@ -214,6 +231,8 @@ PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     request.programFolder = options.programFolder.value_or(std::string());
     request.userFolder = options.userFolder.value_or(std::string());
     request.shareImages = options.shareImages;
+    request.embedFonts = options.embedFonts;
+    request.fontFolder = options.fontFolder.value_or(std::string());
     return request;
 }
 

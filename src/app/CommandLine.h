@@ -21,7 +21,12 @@ struct CommandLineOptions {
     std::optional<std::string> programFolder;
     std::optional<std::string> userFolder;
     bool shareImages = false;
+    // Korean fonts embedded in the paper; fontFolder holds their files (absent: fontconfig).
+    bool embedFonts = false;
+    std::optional<std::string> fontFolder;
     bool strict = false;
+    // quorvane-build only: check the exam list and its images, write nothing.
+    bool check = false;
     bool help = false;
     bool version = false;
     // The papers of --paper, in the order given ("all" gives the four in their order); empty
@@ -40,6 +45,8 @@ struct CommandLineParse {
 
 // Exit status for arguments that were not accepted.
 inline constexpr int kExitUsage = 2;
+// Exit status for a font to embed that cannot be found or loaded; nothing has been written.
+inline constexpr int kExitNoFont = 2;
 
 // Reads the arguments that follow the program name. Options take "--name DIR" or
 // "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an

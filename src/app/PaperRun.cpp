@@ -2,10 +2,13 @@
 
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
+#include "app/ListCheckText.h"
 #include "app/PaperTitles.h"
+#include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "paper/PaperDescription.h"
+#include "paper/PaperFonts.h"
 
 #include <algorithm>
 #include <memory>
@@ -63,6 +66,16 @@ bool IsSpecifiedRun(const PaperRequest& request) {
            !request.title && !request.subtitle;
 }
 
+// Every paper but the teacher paper embeds its fonts; the teacher paper when asked.
+bool EmbedsFonts(const PaperRequest& request, PaperKind kind) {
+    return request.embedFonts || kind != PaperKind::Teacher;
+}
+
+bool EmbedsFonts(const PaperRequest& request) {
+    return std::any_of(request.papers.begin(), request.papers.end(),
+                       [&request](PaperKind kind) { return EmbedsFonts(request, kind); });
+}
+
 // Every paper's composer is made here, and only here.
 std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, PaperKind kind,
                                                 const std::string& programFolder) {
@@ -70,6 +83,8 @@ std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, Pap
     composer->paper = &InfoOf(kind).description();
     composer->shareImages = request.shareImages;
     composer->programFolder = programFolder;
+    composer->embedFonts = EmbedsFonts(request, kind);
+    composer->fontFolder = request.fontFolder;
     return composer;
 }
 
@@ -90,7 +105,8 @@ std::int32_t FirstPage(const CExamInfo* question) {
     if (question == nullptr) {
         return first;
     }
-    for (const std::string_view name : {"text", "exam", "obj", "answer", "explain"}) {
+    for (const std::string_view name :
+         {kSectionText, kSectionExam, kSectionObj, kSectionAnswer, kSectionExplain}) {
         if (const SectionPlacement* placement = question->GetPlacement(name)) {
             if (first == 0 || placement->pageNumber < first) {
                 first = placement->pageNumber;
@@ -109,8 +125,10 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     const std::unique_ptr<ExamPaperComposer> composer =
         MakeComposer(inputs.request, kind, inputs.programFolder);
     if (!composer->OpenDocument()) {
+        const std::string reason =
+            composer->OpenProblem().empty() ? "PDF Library call fail!" : composer->OpenProblem();
         result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
-                                   "PDF Library call fail! (" + paper.outputPath + ")"});
+                                   reason + " (" + paper.outputPath + ")"});
         return paper;
     }
     for (const auto& question : examList) {
@@ -123,6 +141,10 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     composer->LayOutQuestions(examList);
     if (Cancelled(inputs.cancel)) {
         return paper;
+    }
+    if (const int dropped = composer->FirstDroppedQuestion(examList); dropped > 0) {
+        result.problems.push_back({BuildProblem::Kind::Pages, dropped, paper.outputPath,
+                                   DescribePageLimit(dropped, composer->firstRefusedPage - 1)});
     }
     composer->DrawTitleBlock(inputs.title, inputs.subtitle);
     composer->DrawQuestions(examList);
@@ -149,8 +171,10 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
         }
     }
     if (!paper.written) {
+        const std::string reason = composer->SaveFailure();
         result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
-                                   "cannot write the paper to " + paper.outputPath});
+                                   "cannot write the paper to " + paper.outputPath +
+                                       (reason.empty() ? "" : ": " + reason)});
     }
     return paper;
 }
@@ -177,6 +201,10 @@ std::string_view PaperFileName(PaperKind kind) {
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
     // Refused before anything is read or written.
+    if (request.userFolder.empty() && !UserFolderKnown()) {
+        result.refusal = NoUserFolderText();
+        return result;
+    }
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
     if (request.title && !(title = Cp949FromUtf8(*request.title))) {
@@ -186,6 +214,13 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     if (request.subtitle && !(subtitle = Cp949FromUtf8(*request.subtitle))) {
         result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
         return result;
+    }
+    if (EmbedsFonts(request)) {
+        const PaperFontFiles fonts = FindPaperFonts(request.fontFolder);
+        if (!fonts.problem.empty()) {
+            result.refusal = fonts.problem;
+            return result;
+        }
     }
     if (Cancelled(cancel)) {
         result.cancelled = true;
@@ -203,9 +238,15 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList);
     result.listPath = list.path;
     result.listProblem = list.problem;
+    const ListCheckReport check = CheckExamListFile(list.path, inputs.programFolder);
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back(
-            {BuildProblem::Kind::List, 0, list.path, DescribeListProblem(list.problem, list.path)});
+            {BuildProblem::Kind::List, 0, list.path,
+             DescribeListProblem(list.problem, list.path, check.listEncoding)});
+    }
+    for (const ListWarning& warning : check.warnings) {
+        result.problems.push_back(
+            {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
     }
 
     const bool specified = IsSpecifiedRun(request);

@@ -4,8 +4,11 @@
 #include "app/BuildReportText.h"
 #include "app/BuildRun.h"
 #include "app/CommandLine.h"
+#include "app/ListCheckText.h"
 #include "app/PaperRun.h"
+#include "fs/Folders.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,9 +33,11 @@ int BuildAskedPapers(const CommandLineOptions& options) {
         return kExitUsage;
     }
     bool unused = false;
+    bool incomplete = false;
     for (const BuildProblem& problem : result.problems) {
         Tell(problem.message);
         unused = unused || problem.kind != BuildProblem::Kind::Save;
+        incomplete = incomplete || problem.kind == BuildProblem::Kind::Pages;
     }
     bool allWritten = true;
     for (const PaperResult& paper : result.papers) {
@@ -41,16 +46,32 @@ int BuildAskedPapers(const CommandLineOptions& options) {
         }
         allWritten = allWritten && paper.written;
     }
-    std::fflush(stdout);
-    if (!allWritten) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        Tell("cannot write to standard output");
+        return kExitFailure;
+    }
+    // A paper cut short at the library's page limit is incomplete, --strict or not.
+    if (!allWritten || incomplete) {
         return kExitFailure;
     }
     return options.strict && unused ? kExitFailure : EXIT_SUCCESS;
 }
 
+// --check: what the build would find, on standard error; nothing is written.
+int RunCheck() {
+    const ListCheckReport report = CheckExamInput();
+    for (const std::string& line : DescribeListCheck(report)) {
+        Tell(line);
+    }
+    return report.Clean() ? EXIT_SUCCESS : kExitFailure;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed pipe on standard output must not kill the run before the paper is saved; the
+    // failed write is noticed at the end instead.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CommandLineParse parse = ParseCommandLine(args, ProgramKind::Build);
     if (!parse.error.empty()) {
@@ -65,14 +86,29 @@ int main(int argc, char** argv) {
                    stdout);
         return EXIT_SUCCESS;
     }
+    if (options.check) {
+        ApplyFolderOverrides(options);
+        return RunCheck();
+    }
     if (AsksForPapers(options)) {
         return BuildAskedPapers(options);
     }
     ApplyFolderOverrides(options);
+    if (!UserFolderKnown()) {
+        Tell(NoUserFolderText());
+        return kExitUsage;
+    }
 
     ExamPaperComposer composer;
     composer.shareImages = options.shareImages;
+    composer.embedFonts = options.embedFonts;
+    composer.fontFolder = options.fontFolder.value_or("");
     if (!composer.OpenDocument()) {
+        // A font that cannot be had is the user's to fix; nothing has been written.
+        if (!composer.OpenProblem().empty()) {
+            Tell(composer.OpenProblem());
+            return kExitNoFont;
+        }
         Tell("PDF Library call fail!");
         return kExitFailure;
     }
@@ -84,9 +120,18 @@ int main(int argc, char** argv) {
         Tell(problem);
     }
     if (!report.written) {
-        Tell("cannot write the paper to " + report.outputPath);
+        Tell("cannot write the paper to " + report.outputPath +
+             (report.saveFailure.empty() ? "" : ": " + report.saveFailure));
         return kExitFailure;
     }
     std::printf("%s\n", report.outputPath.c_str());
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        Tell("cannot write to standard output; the paper is at " + report.outputPath);
+        return kExitFailure;
+    }
+    // A paper cut short at the library's page limit is incomplete, --strict or not.
+    if (report.firstDroppedQuestion > 0) {
+        return kExitFailure;
+    }
     return options.strict && !problems.empty() ? kExitFailure : EXIT_SUCCESS;
 }

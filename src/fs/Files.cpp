@@ -16,6 +16,8 @@ namespace {
 constexpr char kSeparator = '/';
 // The reader's block; each block's text ends at its first NUL byte.
 constexpr std::size_t kReadBlockSize = 1024;
+// Raw reads need no cutting, so they take larger blocks.
+constexpr std::size_t kRawReadBlockSize = 64 * 1024;
 // Every created level gets this, less the umask.
 constexpr mode_t kNewFolderMode = 0777;
 
@@ -47,6 +49,22 @@ private:
     int fd_;
 };
 
+// The file opened for reading when it is a regular file; otherwise a descriptor of -1.
+// O_NONBLOCK keeps a FIFO from stalling the open; only regular files are read, so a folder, a
+// FIFO or a device reads as "" like any file that cannot be opened.
+int OpenRegularFile(const std::string& path) {
+    if (!PathExists(path)) {
+        return -1;
+    }
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat status {};
+    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 } // namespace
 
 void EnsureDirectory(const std::string& path) {
@@ -68,14 +86,8 @@ void EnsureDirectory(const std::string& path) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    if (!PathExists(path)) {
-        return {};
-    }
-    // O_NONBLOCK keeps a FIFO from stalling the open; only regular files are read, so a
-    // folder, a FIFO or a device reads as "" like any file that cannot be opened.
-    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat status {};
-    if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const FileDescriptor file(OpenRegularFile(path));
+    if (file.get() < 0) {
         return {};
     }
 
@@ -93,6 +105,31 @@ std::string ReadWholeFile(const std::string& path) {
         text.append(block.data(), std::strlen(block.data()));
     }
     return text;
+}
+
+std::string ReadFileBytes(const std::string& path) {
+    const FileDescriptor file(OpenRegularFile(path));
+    if (file.get() < 0) {
+        return {};
+    }
+    std::string bytes;
+    std::array<char, kRawReadBlockSize> block{};
+    for (;;) {
+        const ssize_t count = read(file.get(), block.data(), block.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        bytes.append(block.data(), static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
 } // namespace quorvane

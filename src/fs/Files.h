@@ -13,4 +13,11 @@ void EnsureDirectory(const std::string& path);
 // file, a folder or a file that cannot be opened reads as "".
 std::string ReadWholeFile(const std::string& path);
 
+// The file's bytes exactly as stored, NUL bytes included; "" for whatever ReadWholeFile reads
+// as "" (only regular files are read, and opening never waits on a FIFO).
+std::string ReadFileBytes(const std::string& path);
+
+// True when path names a regular file (symbolic links followed).
+bool IsRegularFile(const std::string& path);
+
 } // namespace quorvane

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace quorvane {
@@ -38,8 +39,13 @@ std::optional<std::string>& UserAppFolderOverride() {
     return folder;
 }
 
+PasswdHomeLookup& PasswdHomeLookupSlot() {
+    static PasswdHomeLookup lookup = nullptr;
+    return lookup;
+}
+
 // The user's home folder from the password database, "" when there is no entry.
-std::string PasswdHomeFolder() {
+std::string SystemPasswdHomeFolder() {
     const long hint = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::size_t size = hint > 0 ? static_cast<std::size_t>(hint) : kDefaultPasswdBufferSize;
     while (size <= kMaxPasswdBufferSize) {
@@ -57,6 +63,11 @@ std::string PasswdHomeFolder() {
         return result->pw_dir;
     }
     return {};
+}
+
+std::string PasswdHomeFolder() {
+    const PasswdHomeLookup lookup = PasswdHomeLookupSlot();
+    return lookup != nullptr ? lookup() : SystemPasswdHomeFolder();
 }
 
 // An XDG base folder: the variable when it holds an absolute path (relative ones are to be
@@ -118,6 +129,14 @@ void SetProgramAppFolderOverride(std::optional<std::string> folder) {
 
 void SetUserAppFolderOverride(std::optional<std::string> folder) {
     UserAppFolderOverride() = std::move(folder);
+}
+
+bool UserFolderKnown() {
+    return UserAppFolderOverride().has_value() || !GetSpecialFolder(kRoamingName).empty();
+}
+
+PasswdHomeLookup SetPasswdHomeLookup(PasswdHomeLookup lookup) {
+    return std::exchange(PasswdHomeLookupSlot(), lookup);
 }
 
 } // namespace quorvane

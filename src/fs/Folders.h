@@ -23,4 +23,15 @@ std::string GetUserAppFolder();
 void SetProgramAppFolderOverride(std::optional<std::string> folder);
 void SetUserAppFolderOverride(std::optional<std::string> folder);
 
+// True when GetUserAppFolder names a real folder: an override is set, or the platform's
+// folder query succeeds. False means GetUserAppFolder would give "/velmorra/kestrune" at the
+// file system root, which no caller should write to.
+bool UserFolderKnown();
+
+// The lookup of the user's home folder in the password database ("" without an entry), for
+// tests that need a user without one. Returns the lookup it replaces; nullptr restores the
+// system's.
+using PasswdHomeLookup = std::string (*)();
+PasswdHomeLookup SetPasswdHomeLookup(PasswdHomeLookup lookup);
+
 } // namespace quorvane

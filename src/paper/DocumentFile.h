@@ -8,12 +8,12 @@
 
 namespace quorvane {
 
-// Writes the whole document to path, which must not be read until this returns true. The
-// library renders the document into its memory stream and the bytes are written here, so
-// that every write, the flush to disk and the close are checked: the library's own file
-// writer ignores a failure when it closes the file, and a truncated paper would pass for a
-// saved one. Any failure is reported through errors (a failed write or open in the
-// library's form, with errno as detail) and gives false.
-bool WriteDocumentFile(HPDF_Doc document, const std::string& path, LibraryErrorLog& errors);
+// Saves the whole document into the file open for writing at descriptor (borrowed, left open),
+// straight through a stream of ours: every write and the flush to disk are checked, which the
+// library's own file writer does not do, and no copy of the document is held in memory. Any
+// failure is reported through errors (the library's line; a failed write in the library's form,
+// with errno as detail), its reason for the user put in failureReason, and gives false.
+bool WriteDocumentFile(HPDF_Doc document, int descriptor, LibraryErrorLog& errors,
+                       std::string& failureReason);
 
 } // namespace quorvane

@@ -1,11 +1,13 @@
 #include "paper/ExamPaperComposer.h"
 
 #include "paper/DocumentFile.h"
+#include "paper/DroppedQuestions.h"
 #include "paper/FileReplacement.h"
 #include "paper/PaperImages.h"
 #include "paper/QuestionFlow.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace quorvane {
 
@@ -36,6 +38,17 @@ bool ExamPaperComposer::OpenDocument() {
     if (document) {
         return true;
     }
+    openProblem.clear();
+    PaperFontFiles fontFiles;
+    if (embedFonts) {
+        // Found before the document exists: a missing font leaves nothing behind.
+        fontFiles = FindPaperFonts(fontFolder);
+        if (!fontFiles.problem.empty()) {
+            openProblem = fontFiles.problem;
+            return false;
+        }
+    }
+    fonts = PaperFonts{};
     document.reset(HPDF_New(&ExamPaperComposer::ReportLibraryError, this));
     if (!document) {
         errors.TakePending(nullptr);
@@ -57,10 +70,18 @@ bool ExamPaperComposer::OpenDocument() {
         step(document.get());
         ready = !TakeLibraryError();
     }
+    if (ready && embedFonts) {
+        ready = fonts.Embed(document.get(), fontFiles, errors, openProblem);
+    }
     if (!ready) {
         document.reset();
+        fonts = PaperFonts{};
     }
     return ready;
+}
+
+const std::string& ExamPaperComposer::OpenProblem() const {
+    return openProblem;
 }
 
 void ExamPaperComposer::ReportLibraryError(HPDF_STATUS errorNo, HPDF_STATUS detailNo,
@@ -73,12 +94,13 @@ void ExamPaperComposer::ReportLibraryError(HPDF_STATUS errorNo, HPDF_STATUS deta
 }
 
 bool ExamPaperComposer::SaveDocument(const std::string& path) {
+    saveFailure.clear();
     if (!document) {
         return false;
     }
     TakeLibraryError(); // an earlier error, already reported, is not the save's
-    const FileReplacementResult result = ReplaceFile(path, [this](const std::string& temporary) {
-        return WriteDocumentFile(document.get(), temporary, errors);
+    const FileReplacementResult result = ReplaceFile(path, [this](int descriptor) {
+        return WriteDocumentFile(document.get(), descriptor, errors, saveFailure);
     });
     switch (result) {
     case FileReplacementResult::Replaced:
@@ -87,14 +109,21 @@ bool ExamPaperComposer::SaveDocument(const std::string& path) {
         return false;
     case FileReplacementResult::TemporaryNotMade:
         // Reported as the library reports a file it cannot open: its line with errno.
+        saveFailure = std::strerror(errno);
         errors.Report(HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(errno));
         break;
+    case FileReplacementResult::CloseFailed:
     case FileReplacementResult::RenameFailed:
+        saveFailure = std::strerror(errno);
         errors.Report(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(errno));
         break;
     }
     TakeLibraryError();
     return false;
+}
+
+const std::string& ExamPaperComposer::SaveFailure() const {
+    return saveFailure;
 }
 
 void ExamPaperComposer::FreeDocument() {
@@ -124,6 +153,10 @@ const std::vector<int>& ExamPaperComposer::FailedImageQuestions() const {
     return failedImageQuestions;
 }
 
+int ExamPaperComposer::FirstDroppedQuestion(const ExamList& examList) const {
+    return FirstQuestionPlacedFrom(examList, firstRefusedPage);
+}
+
 bool ExamPaperComposer::TakeLibraryError() {
     return errors.TakePending(document.get());
 }
@@ -131,6 +164,17 @@ bool ExamPaperComposer::TakeLibraryError() {
 HPDF_Font ExamPaperComposer::GetFont(const char* name, const char* encoding) {
     HPDF_Font font = HPDF_GetFont(document.get(), name, encoding);
     return TakeLibraryError() ? nullptr : font;
+}
+
+HPDF_Font ExamPaperComposer::PaperFont(PaperFontRole role) {
+    HPDF_Font font = GetFont(fonts.FontName(role), fonts.Encoding(role));
+    fonts.FinishFont(font);
+    TakeLibraryError();
+    return font;
+}
+
+std::string ExamPaperComposer::PaperText(const std::string& cp949) const {
+    return fonts.Text(cp949);
 }
 
 } // namespace quorvane

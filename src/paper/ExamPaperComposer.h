@@ -3,6 +3,7 @@
 #include "exam/CExamInfo.h"
 #include "paper/LibraryErrors.h"
 #include "paper/PaperDescription.h"
+#include "paper/PaperFonts.h"
 
 #include <hpdf.h>
 
@@ -18,9 +19,10 @@ class PaperImages;
 
 // Which PNG loader the drawing pass uses.
 enum class ImageLoader {
-    PassThrough, // our loader: compressed PNG data embedded unchanged, the library's loader
-                 // for everything it does not take
-    Library,     // the library's loader alone
+    PassThrough, // compressed PNG data embedded unchanged where the file allows it, every
+                 // other file decoded with libpng and embedded as 8-bit samples
+    Library,     // every file decoded and embedded as 8-bit samples, as the library's own
+                 // PNG loader embedded them (that loader itself is no longer used)
 };
 
 // The one PDF document of an exam paper: opened, laid out, drawn, saved and released once.
@@ -34,9 +36,14 @@ public:
     ExamPaperComposer(const ExamPaperComposer&) = delete;
     ExamPaperComposer& operator=(const ExamPaperComposer&) = delete;
 
-    // Creates the document (error callback, compression mode 15, Korean fonts and encodings).
-    // False, with no document held, when the library cannot create or set it up.
+    // Creates the document (error callback, compression mode 15, Korean fonts and encodings;
+    // with embedFonts, the embedded fonts, found before the document is made). False, with no
+    // document held, when the library cannot create or set it up or a font cannot be had.
     bool OpenDocument();
+
+    // Why the last OpenDocument failed, one line for the user (a font that cannot be found
+    // or loaded); empty when it did not fail for a font.
+    const std::string& OpenProblem() const;
 
     // The library's error callback: prints "ERROR: error_no=%04X, detail_no=%u\n" to
     // standard output and records the error; user data is the composer, or nullptr.
@@ -46,6 +53,10 @@ public:
     // path only when the library reported no error and every write reached the disk; on
     // failure path keeps its old content. True when path now holds this paper.
     bool SaveDocument(const std::string& path);
+
+    // Why the last SaveDocument failed, for the user (strerror's text of a failed system call,
+    // or what else stopped it); empty after a save that succeeded or was never tried.
+    const std::string& SaveFailure() const;
 
     // Releases the document; does nothing without one.
     void FreeDocument();
@@ -76,6 +87,10 @@ public:
     const std::vector<std::string>& FailedImages() const;
     // For each entry of FailedImages, the (1-based) number of the question being drawn.
     const std::vector<int>& FailedImageQuestions() const;
+    // After the layout: the 1-based number of the first question with a section on a page the
+    // library refused (its page limit reached), which the paper therefore lacks; 0 when every
+    // page was added.
+    int FirstDroppedQuestion(const ExamList& examList) const;
 
     std::int32_t pageCount = 0;
     bool showAnswers = false;
@@ -84,9 +99,19 @@ public:
     // that has no document behind it, also after FreeDocument.
     std::vector<HPDF_Page> pages;
 
+    // Ours: the number of the first page the library refused to add although a document was
+    // open (it holds at most 32,767); 0 while every page was added. Sections placed on it or
+    // later are not drawn.
+    std::int32_t firstRefusedPage = 0;
+
     // Ours: embed a file drawn several times only once per paper.
     bool shareImages = false;
     ImageLoader imageLoader = ImageLoader::PassThrough;
+    // Ours: every text in embedded TrueType subsets (PaperFonts.h) instead of the CID fonts and
+    // Helvetica that the reader must have. fontFolder: where their files are; empty: through
+    // fontconfig. Read by OpenDocument.
+    bool embedFonts = false;
+    std::string fontFolder;
     // Which paper of the exam this is: its columns, sections and marks. Not owned.
     const PaperDescription* paper = &TeacherPaper();
     // The folder holding qvd/, for the side mark; absent: GetProgramAppFolder().
@@ -96,6 +121,10 @@ private:
     // True when the library reported an error since the last look; clears its error state.
     bool TakeLibraryError();
     HPDF_Font GetFont(const char* name, const char* encoding);
+    // The font of a text and the text in that font's encoding: every text of the paper goes
+    // through these two.
+    HPDF_Font PaperFont(PaperFontRole role);
+    std::string PaperText(const std::string& cp949) const;
 
     void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
                           float height);
@@ -113,8 +142,11 @@ private:
 
     DocumentHandle document;
     LibraryErrorLog errors;
+    PaperFonts fonts;
+    std::string openProblem;
     std::vector<std::string> failedImages;
     std::vector<int> failedImageQuestions;
+    std::string saveFailure;
     std::unique_ptr<PaperImages> images; // belongs to the document: made and freed with it
 };
 

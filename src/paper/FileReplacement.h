@@ -9,15 +9,27 @@ enum class FileReplacementResult {
     Replaced,         // path now holds what the writer wrote
     TemporaryNotMade, // no temporary file could be created beside path; errno tells why
     WriteFailed,      // the writer reported a failure
+    CloseFailed,      // the temporary file could not be closed; errno tells why
     RenameFailed,     // the temporary file could not take path's place; errno tells why
 };
 
-// Has writeTo write a new file under a fresh unique name in path's folder and renames it
-// over path only when writeTo returns true, so that path holds either its old content or
-// the whole new one. The temporary file exists (empty) when writeTo is called, may be
-// replaced by it, and is removed on every failure. The new file gets the mode an ordinary
-// new file would (0666 less the umask).
+// Where the new content waits until it is complete.
+enum class TemporaryKind {
+    // A file without a name (O_TMPFILE) in path's folder, given a name only once complete: a
+    // crash at any point before leaves nothing behind. Where the file system refuses such
+    // files, a named one is used instead.
+    Unnamed,
+    // A file under a fresh unique name in path's folder, removed on every failure the process
+    // lives through.
+    Named,
+};
+
+// Has writeTo write the new content to a temporary file in path's folder, open for writing at
+// the descriptor it is given (which it must not close), and lets the file take path's place
+// only when writeTo returns true, so that path holds either its old content or the whole new
+// one. The new file gets the mode an ordinary new file would (0666 less the umask).
 FileReplacementResult ReplaceFile(const std::string& path,
-                                  const std::function<bool(const std::string&)>& writeTo);
+                                  const std::function<bool(int descriptor)>& writeTo,
+                                  TemporaryKind kind = TemporaryKind::Unnamed);
 
 } // namespace quorvane

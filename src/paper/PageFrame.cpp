@@ -43,6 +43,9 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
     // Counted also without a page, so that the layout's page numbers stay those of the paper.
     pages.push_back(page);
     ++pageCount;
+    if (page == nullptr && document && firstRefusedPage == 0) {
+        firstRefusedPage = pageCount;
+    }
     if (page == nullptr) {
         return nullptr;
     }
@@ -61,10 +64,10 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
 
     char number[32];
     std::snprintf(number, sizeof number, kPageNumberFormat, static_cast<unsigned>(pageCount));
-    if (HPDF_Font font = GetFont(kPageNumberFont, nullptr)) {
+    if (HPDF_Font font = PaperFont(PaperFontRole::PageNumber)) {
         HPDF_Page_SetFontAndSize(page, font, kPageNumberFontSize);
         HPDF_Page_SetGrayFill(page, kPageNumberGray);
-        ShowTextAt(page, kPageNumberX, kPageNumberY, number);
+        ShowTextAt(page, kPageNumberX, kPageNumberY, PaperText(number));
         TakeLibraryError();
     }
     return page;
@@ -89,16 +92,19 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
         return;
     }
     HPDF_Page page = pages.front();
-    HPDF_Font font = GetFont(kTitleFont, kKoreanEncoding);
+    HPDF_Font font = PaperFont(PaperFontRole::Title);
     if (font == nullptr) {
         return;
     }
-    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, title, kTitleFontSize));
+    // Measured and shown in the font's encoding.
+    const std::string titleText = PaperText(title);
+    const std::string subtitleText = PaperText(subtitle);
+    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, titleText, kTitleFontSize));
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
-    ShowTextAt(page, kTitleX, kTitleY, title);
-    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, subtitle, kSubtitleFontSize));
+    ShowTextAt(page, kTitleX, kTitleY, titleText);
+    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, subtitleText, kSubtitleFontSize));
     HPDF_Page_SetGrayFill(page, kSubtitleGray);
-    ShowTextAt(page, kTitleX, kSubtitleY, subtitle);
+    ShowTextAt(page, kTitleX, kSubtitleY, subtitleText);
     TakeLibraryError();
     if (!paper->label.empty()) {
         DrawPaperLabel(page, font);
@@ -111,12 +117,13 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
 void ExamPaperComposer::DrawPaperLabel(HPDF_Page page, HPDF_Font font) {
     HPDF_Page_SetFontAndSize(page, font, kPaperLabelFontSize);
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
-    ShowTextAt(page, kTitleX, kPaperLabelY, std::string(paper->label));
+    ShowTextAt(page, kTitleX, kPaperLabelY, PaperText(std::string(paper->label)));
     TakeLibraryError();
 }
 
 void ExamPaperComposer::DrawNameFields(HPDF_Page page, HPDF_Font font) {
-    const char* const labels[] = {kNameLabel, kClassLabel, kNumberLabel};
+    const std::array<std::string, 3> labels = {PaperText(kNameLabel), PaperText(kClassLabel),
+                                               PaperText(kNumberLabel)};
     std::array<double, 3> widths{};
     for (std::size_t i = 0; i < widths.size(); ++i) {
         widths[i] = TextWidth(font, labels[i], kNameFieldFontSize);

@@ -74,6 +74,9 @@ inline constexpr double kQuestionNumberDrop = 14.17; // to the number's baseline
 inline constexpr double kDifficultyMarkDrop = 28.34; // to the stars' baseline
 inline constexpr double kSideMarkDrop = 62.348;      // to the side mark's lower edge
 inline constexpr double kSideMarkSize = 25.506;      // width and height of the side mark
+// From the marks' left edge to the question image: the width a question number may take.
+inline constexpr double kQuestionNumberRoom =
+    kLeftColumnEdge + kQuestionIndent - kLeftColumnMarkX; // 31.524275, the same in both columns
 
 // The other papers of the exam share the page, frame and title block above.
 

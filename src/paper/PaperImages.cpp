@@ -1,7 +1,9 @@
 #include "paper/PaperImages.h"
 
-#include "paper/PngCheck.h"
+#include "fs/RegularFile.h"
+#include "paper/PngDecoder.h"
 #include "paper/PngPassThrough.h"
+#include "paper/RawImageEmbedding.h"
 
 namespace quorvane {
 
@@ -25,6 +27,16 @@ HPDF_Image PaperImages::Load(const std::string& path) {
 }
 
 HPDF_Image PaperImages::LoadFile(const std::string& path) {
+    // Opened before either loader runs, so that neither can wait on a FIFO.
+    const RegularFile file(path);
+    switch (file.GetState()) {
+    case RegularFile::State::OpenFailed: // as the library reports a file it cannot open
+        return Fail(path, HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(file.OpenErrno()));
+    case RegularFile::State::NotRegular: // as a folder always read: not a PNG file
+        return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
+    case RegularFile::State::Open:
+        break;
+    }
     if (loader == ImageLoader::PassThrough) {
         HPDF_Image image = LoadPngPassThrough(document, path);
         if (errors.TakePending(document)) {
@@ -33,26 +45,28 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
         if (image != nullptr) {
             return image;
         }
-        // Not taken: the library's loader reads everything else.
+        // Not taken: decoded below.
     }
-    switch (CheckPngFile(path)) {
-    case PngFileState::Corrupt:
-        errors.Report(HPDF_INVALID_PNG_IMAGE, 0);
-        errors.TakePending(document);
-        return Fail(path);
-    case PngFileState::TooLarge:
-        errors.Report(HPDF_FAILD_TO_ALLOC_MEM, 0);
-        errors.TakePending(document);
-        return Fail(path);
-    case PngFileState::CannotOpen: // the library reports the failed open with its errno
-    case PngFileState::Decodable:
+    const PngDecodeResult decoded = DecodePng(file.Stream());
+    switch (decoded.status) {
+    case PngDecodeStatus::Corrupt:
+        return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
+    case PngDecodeStatus::TooLarge:
+        return Fail(path, HPDF_FAILD_TO_ALLOC_MEM, 0);
+    case PngDecodeStatus::Decoded:
         break;
     }
-    HPDF_Image image = HPDF_LoadPngImageFromFile(document, path.c_str());
+    HPDF_Image image = EmbedDecodedPng(document, decoded.image);
     if (errors.TakePending(document) || image == nullptr) {
         return Fail(path);
     }
     return image;
+}
+
+HPDF_Image PaperImages::Fail(const std::string& path, HPDF_STATUS errorNo, HPDF_STATUS detailNo) {
+    errors.Report(errorNo, detailNo);
+    errors.TakePending(document);
+    return Fail(path);
 }
 
 HPDF_Image PaperImages::Fail(const std::string& path) {

@@ -11,8 +11,9 @@
 
 namespace quorvane {
 
-// Loads the paper's PNG files into its document, through the pass-through loader or the
-// library's, each failure costing one error line and one entry in the failure list.
+// Loads the paper's PNG files into its document, through the pass-through loader or by
+// decoding them, each failure costing one error line and one entry in the failure list. Only
+// regular files are read, and opening one never waits (a FIFO fails at once).
 class PaperImages {
 public:
     // All four are borrowed and must outlive this object; failures is appended to.
@@ -28,6 +29,8 @@ public:
 private:
     HPDF_Image LoadFile(const std::string& path);
     HPDF_Image Fail(const std::string& path);
+    // Reports the error as the library's callback would, then fails.
+    HPDF_Image Fail(const std::string& path, HPDF_STATUS errorNo, HPDF_STATUS detailNo);
 
     HPDF_Doc document;
     ImageLoader loader;

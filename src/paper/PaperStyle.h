@@ -32,6 +32,33 @@ inline constexpr char kMarkFont[] = "DotumChe,Bold";
 inline constexpr char kQuestionNumberFormat[] = "%02d";
 inline constexpr float kQuestionNumberFontSize = 18.0f;
 inline constexpr float kDifficultyMarkFontSize = 7.0f;
+// The mark font is monospaced: every digit is half an em wide (500 of 1,000 font units, as
+// HPDF_Font_TextWidth measures "DotumChe,Bold" in KSC-EUC-H).
+inline constexpr float kMarkDigitWidthEm = 0.5f;
+// Numbers of up to this many digits ("999", 27 points wide) are drawn at the full size; a
+// longer one is drawn smaller, exactly as wide as they are, so it stays in the indent.
+inline constexpr int kFullSizeQuestionNumberDigits = 3;
+
+// The characters kQuestionNumberFormat gives for a question number (1 and above).
+constexpr int QuestionNumberDigits(int number) {
+    int digits = 1;
+    for (; number >= 10; number /= 10) {
+        ++digits;
+    }
+    return digits < 2 ? 2 : digits; // "%02d"
+}
+
+// The font size of a question number on a paper whose numbers are fullSize: fullSize up to 999,
+// else the size at which the number is as wide as three digits at fullSize (13.5 points for
+// 1000 to 9999 at 18).
+constexpr float QuestionNumberFontSize(int number, float fullSize = kQuestionNumberFontSize) {
+    const int digits = QuestionNumberDigits(number);
+    if (digits <= kFullSizeQuestionNumberDigits) {
+        return fullSize;
+    }
+    return fullSize * static_cast<float>(kFullSizeQuestionNumberDigits) /
+           static_cast<float>(digits);
+}
 inline constexpr RgbColour kMarkColour{0.1f, 0.4f, 0.9f};
 
 // The side mark image, in the program folder.

@@ -4,14 +4,22 @@
 #include "paper/PngPassThrough.h"
 
 #include "paper/PngChunks.h"
+#include "paper/PngDataStream.h"
 
 #include <hpdf_doc.h>
 #include <hpdf_objects.h>
 #include <hpdf_streams.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <utility>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -85,11 +93,26 @@ HPDF_Stream NewDataStream(HPDF_MMgr mmgr, const PngLayout& png) {
     return data;
 }
 
+// The IDAT data as spans of the file whose bytes fileBytes are, to be read when the document is
+// saved.
+HPDF_Stream NewFileDataStream(HPDF_Doc doc, const PngLayout& png, std::string_view fileBytes,
+                              const std::string& path, const FileIdentity& identity) {
+    std::vector<FileSpan> spans;
+    spans.reserve(png.idat.size());
+    for (std::string_view piece : png.idat) {
+        if (!piece.empty()) {
+            spans.push_back({static_cast<std::uint64_t>(piece.data() - fileBytes.data()),
+                             static_cast<std::uint32_t>(piece.size())});
+        }
+    }
+    return NewPngDataStream(doc, path, identity, std::move(spans));
+}
+
 // Everything but the image dictionary is built first: the dictionary enters the document's
-// cross-reference table when it is created, so after that only adding entries can fail.
-HPDF_Image EmbedLayout(HPDF_Doc doc, const PngLayout& png) {
+// cross-reference table when it is created, so after that only adding entries can fail. data
+// is the image's data stream, owned from here on; nullptr when it could not be made.
+HPDF_Image EmbedLayout(HPDF_Doc doc, const PngLayout& png, HPDF_Stream data) {
     HPDF_MMgr mmgr = doc->mmgr;
-    HPDF_Stream data = NewDataStream(mmgr, png);
     void* colorSpace = data ? NewColorSpace(mmgr, png) : nullptr;
     HPDF_Dict parms = colorSpace ? NewDecodeParms(mmgr, png) : nullptr;
     HPDF_Dict image = parms ? HPDF_DictStream_New(mmgr, doc->xref) : nullptr;
@@ -124,39 +147,89 @@ bool IsUsableDocument(HPDF_Doc doc) {
            doc->error.error_no == HPDF_NOERROR;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// Files up to this size are read into one buffer kept per thread: a paper's files are read one
+// after another, and a fresh buffer for each (allocated, faulted in, freed) costs about as much
+// as reading the file.
+constexpr std::size_t kKeptBufferBytes = std::size_t{8} << 20;
+
+// A file read whole, with the identity it had while it was read. Its bytes stay valid until the
+// thread reads the next file.
+struct FileBytes {
+    std::unique_ptr<char[]> owned; // only for a file larger than the kept buffer
+    char* data = nullptr;
+    std::size_t size = 0;
+    FileIdentity identity;
+
+    std::string_view View() const { return {data, size}; }
 };
 
-// The whole file, or nullopt when it cannot be read or is too large for a PDF stream.
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) {
-        return std::nullopt;
+// Room for size bytes: the thread's kept buffer, grown as needed, or for a larger file a buffer
+// of its own in owned. nullptr when the memory cannot be had.
+char* ReadBuffer(std::size_t size, std::unique_ptr<char[]>& owned) {
+    thread_local std::unique_ptr<char[]> kept;
+    thread_local std::size_t keptSize = 0;
+    if (size > kKeptBufferBytes) {
+        owned.reset(new (std::nothrow) char[size]);
+        return owned.get();
     }
-    const long size = std::ftell(file.get());
-    if (size < 0 || static_cast<unsigned long>(size) > PngLayout::kMaxLength ||
-        std::fseek(file.get(), 0, SEEK_SET) != 0) {
-        return std::nullopt;
+    if (size > keptSize) {
+        kept.reset(new (std::nothrow) char[std::bit_ceil(size)]);
+        keptSize = kept ? std::bit_ceil(size) : 0;
     }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    if (std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return kept.get();
 }
 
-} // namespace
-
-HPDF_Image EmbedPngPassThrough(HPDF_Doc doc, std::string_view fileBytes) {
-    if (!IsUsableDocument(doc)) {
-        return nullptr;
+class Descriptor {
+public:
+    explicit Descriptor(int value) : value(value) {}
+    ~Descriptor() {
+        if (value >= 0) {
+            close(value);
+        }
     }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int value;
+};
+
+// The whole regular file, or nullopt when it cannot be read, is no regular file (it is then not
+// opened in a way that could block) or is too large for a PDF stream. The buffer is not
+// cleared first: every byte of it is read.
+std::optional<FileBytes> ReadFileBytes(const std::string& path) {
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (file.value < 0 || fstat(file.value, &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > PngLayout::kMaxLength) {
+        return std::nullopt;
+    }
+    FileBytes read;
+    read.size = static_cast<std::size_t>(info.st_size);
+    read.identity = FileIdentity::Of(info);
+    read.data = ReadBuffer(read.size, read.owned);
+    if (!read.data) {
+        return std::nullopt;
+    }
+    for (std::size_t done = 0; done < read.size;) {
+        const ssize_t got = ::read(file.value, read.data + done, read.size - done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return std::nullopt; // unreadable, or shorter than it was a moment ago
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return read;
+}
+
+// Embeds the layout with data from make(png), or gives nullptr as EmbedPngPassThrough does.
+template <typename MakeData>
+HPDF_Image EmbedParsed(HPDF_Doc doc, std::string_view fileBytes, MakeData make) {
     const std::optional<PngLayout> png = ParsePngLayout(fileBytes);
     if (!png) {
         return nullptr;
     }
-    HPDF_Image image = EmbedLayout(doc, *png);
+    HPDF_Image image = EmbedLayout(doc, *png, make(*png));
     if (!image) {
         // The internal calls only record their error (a failed allocation); the library's
         // own functions report it through the error callback on their way out, and so do we.
@@ -165,12 +238,27 @@ HPDF_Image EmbedPngPassThrough(HPDF_Doc doc, std::string_view fileBytes) {
     return image;
 }
 
+} // namespace
+
+HPDF_Image EmbedPngPassThrough(HPDF_Doc doc, std::string_view fileBytes) {
+    if (!IsUsableDocument(doc)) {
+        return nullptr;
+    }
+    return EmbedParsed(doc, fileBytes,
+                       [doc](const PngLayout& png) { return NewDataStream(doc->mmgr, png); });
+}
+
 HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const std::string& path) {
     if (!IsUsableDocument(doc)) {
         return nullptr;
     }
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    return bytes ? EmbedPngPassThrough(doc, *bytes) : nullptr;
+    const std::optional<FileBytes> file = ReadFileBytes(path);
+    if (!file) {
+        return nullptr;
+    }
+    return EmbedParsed(doc, file->View(), [&](const PngLayout& png) {
+        return NewFileDataStream(doc, png, file->View(), path, file->identity);
+    });
 }
 
 } // namespace quorvane

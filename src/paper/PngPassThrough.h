@@ -27,7 +27,10 @@ struct PngImageData {
 std::optional<PngImageData> ParsePngForPassThrough(std::string_view fileBytes);
 
 // Reads the file and embeds it as an image XObject of doc. nullptr when the file is not
-// taken; then nothing has been added to the document and no library error was raised.
+// taken (no regular file among them); then nothing has been added to the document and no
+// library error was raised. The image holds no copy of its data: the data is read from the
+// file again when the document is saved, and a save finding the file changed (device, inode,
+// size or modification time) or gone fails with that image's error.
 // nullptr also when the library fails to allocate mid-way; that error is then reported through
 // the document's error callback, as the library's own loaders do.
 HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const std::string& path);

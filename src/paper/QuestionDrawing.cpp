@@ -16,6 +16,10 @@ namespace quorvane {
 
 namespace {
 
+// The widest number drawn at full size must fit beside the question image.
+static_assert(kFullSizeQuestionNumberDigits * kMarkDigitWidthEm * kQuestionNumberFontSize <=
+              kQuestionNumberRoom);
+
 // The top edge of a block, from which the marks hang: lower edge plus drawn height, added as
 // floats.
 float BlockTop(const CExamInfo& question, std::string_view section,
@@ -69,7 +73,9 @@ void ExamPaperComposer::DrawQuestion(int number, const CExamInfo& question) {
             }
             DrawSectionImage(question.examImagePath, exam, step.width,
                              question.GetPrintHeight(kSectionExam));
-            DrawMarks(number, question, *exam, BlockTop(question, kSectionExam, *exam));
+            if (step.carriesMarks) {
+                DrawMarks(number, question, *exam, BlockTop(question, kSectionExam, *exam));
+            }
             if (const SectionPlacement* objective = question.GetPlacement(kSectionObj)) {
                 DrawSectionImage(question.objectiveImagePath, objective, step.width,
                                  question.GetPrintHeight(kSectionObj));
@@ -123,7 +129,8 @@ void ExamPaperComposer::DrawQuestionNumber(int number, const SectionPlacement& p
                                            float top) {
     char text[16];
     std::snprintf(text, sizeof text, kQuestionNumberFormat, number);
-    DrawMarkText(placement, top, paper->marks.numberSize, paper->marks.numberDrop, text);
+    DrawMarkText(placement, top, QuestionNumberFontSize(number, paper->marks.numberSize),
+                 paper->marks.numberDrop, text);
 }
 
 void ExamPaperComposer::DrawDifficultyMark(const CExamInfo& question,
@@ -137,13 +144,13 @@ void ExamPaperComposer::DrawMarkText(const SectionPlacement& placement, float to
     if (placement.page == nullptr) {
         return;
     }
-    HPDF_Font font = GetFont(kMarkFont, kKoreanEncoding);
+    HPDF_Font font = PaperFont(PaperFontRole::Mark);
     if (font == nullptr) {
         return;
     }
     HPDF_Page_SetFontAndSize(placement.page, font, size);
     HPDF_Page_SetRGBFill(placement.page, kMarkColour.red, kMarkColour.green, kMarkColour.blue);
-    ShowTextAt(placement.page, MarkX(*paper, placement), Below(top, drop), text);
+    ShowTextAt(placement.page, MarkX(*paper, placement), Below(top, drop), PaperText(text));
     TakeLibraryError();
 }
 

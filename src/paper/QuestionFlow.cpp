@@ -44,23 +44,31 @@ SectionStep TeacherStep(std::string_view section) {
     return SectionStep{section, 0, false, kColumnWidth};
 }
 
-// The room a section takes in its column, for the fit test and (for a single block) the move
-// of the cursor. Truncated: the print height cut to an integer ("question": the question and
-// objective images together). Exact: what the images are drawn in, the space between them
-// included. Both then scaled, and raised to the step's minimum.
+// A single block's image height as drawn (a question's: its question image alone).
+float DrawnHeight(const SectionStep& step, const CExamInfo& question) {
+    const bool isQuestion = step.section == kSectionQuestion;
+    // A negative print height takes no room.
+    return std::fmax(0.0f, question.GetPrintHeight(isQuestion ? kSectionExam : step.section) *
+                               step.scale);
+}
+
+// The room a section takes in its column, for the fit test and the move of the cursor.
+// Truncated: the print height cut to an integer ("question": the question and objective
+// images together). Exact: what the images are drawn in, the space between them included.
+// Both scaled, then raised to the step's minimum.
 float LaidHeight(const SectionStep& step, const CExamInfo& question, HeightRule rule) {
     float height = 0.0f;
     if (rule == HeightRule::Truncated) {
-        height = static_cast<float>(TruncateHeight(question.GetPrintHeight(step.section)));
+        // A float times 1.0f is exact, so an unscaled section's arithmetic is untouched.
+        height =
+            static_cast<float>(TruncateHeight(question.GetPrintHeight(step.section))) * step.scale;
     } else if (step.section == kSectionQuestion && HasObjectivePart(question)) {
-        height = question.GetPrintHeight(kSectionExam) + question.GetPrintHeight(kSectionObj) +
-                 kObjectiveSpace;
+        height = (question.GetPrintHeight(kSectionExam) + question.GetPrintHeight(kSectionObj) +
+                  kObjectiveSpace) *
+                 step.scale;
     } else {
-        const bool isQuestion = step.section == kSectionQuestion;
-        height = question.GetPrintHeight(isQuestion ? kSectionExam : step.section);
+        height = DrawnHeight(step, question);
     }
-    // A float times 1.0f is exact, so an unscaled section's arithmetic is untouched.
-    height *= step.scale;
     if (step.minimumHeight > 0.0f && height < step.minimumThreshold) {
         height = step.minimumHeight;
     }
@@ -106,7 +114,11 @@ public:
         if (!FitsBelow(cursor.y, height)) {
             return false;
         }
-        const SectionBlocks blocks = Stack(step, question, height, step.scale);
+        // The specified paper's block stands at the bottom of its room; an exact paper's at
+        // the top, so that the marks hang from the room's top however short the image.
+        const float block =
+            paper.heights == HeightRule::Exact ? DrawnHeight(step, question) : height;
+        const SectionBlocks blocks = Stack(step, question, block, step.scale);
         Record(step, question, pageCount, blocks, step.scale, height);
         return true;
     }

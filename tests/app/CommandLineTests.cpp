@@ -67,6 +67,38 @@ TEST(CommandLine, AcceptsItsOptions) {
     }
 }
 
+TEST(CommandLine, EmbeddedFontsAndTheirFolder) {
+    struct Row {
+        const char* name;
+        ProgramKind kind;
+        std::vector<std::string> args;
+        bool embedFonts;
+        std::optional<std::string> fontFolder;
+    };
+    const Row rows[] = {
+        {"neither", ProgramKind::Build, {}, false, std::nullopt},
+        {"embed", ProgramKind::Window, {"--embed-fonts"}, true, std::nullopt},
+        {"embed from a folder",
+         ProgramKind::Build,
+         {"--embed-fonts", "--font-folder", "/fonts"},
+         true,
+         "/fonts"},
+        {"folder with =, last wins",
+         ProgramKind::Window,
+         {"--font-folder=/a", "--font-folder=/b b"},
+         false,
+         "/b b"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLineParse parse = ParseCommandLine(row.args, row.kind);
+        EXPECT_EQ(parse.error, "");
+        EXPECT_EQ(parse.options.embedFonts, row.embedFonts);
+        EXPECT_EQ(parse.options.fontFolder, row.fontFolder);
+        EXPECT_FALSE(parse.options.shareImages);
+    }
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     struct Row {
         const char* name;
@@ -82,6 +114,9 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {"missing folder", ProgramKind::Build, {"--program-folder"}, "--program-folder"},
         {"empty folder", ProgramKind::Window, {"--user-folder="}, "--user-folder"},
         {"value for a flag", ProgramKind::Build, {"--strict=yes"}, "--strict"},
+        {"value for embedding", ProgramKind::Window, {"--embed-fonts=no"}, "--embed-fonts"},
+        {"empty font folder", ProgramKind::Build, {"--font-folder="}, "--font-folder"},
+        {"missing font folder", ProgramKind::Window, {"--font-folder"}, "--font-folder"},
         {"Qt's own option", ProgramKind::Window, {"-platform", "offscreen"}, "-platform"},
         {"good then bad", ProgramKind::Build, {"--help", "--nope"}, "--nope"},
     };
@@ -92,11 +127,38 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     }
 }
 
+TEST(CommandLine, CheckBelongsToTheBuildProgram) {
+    struct Row {
+        const char* name;
+        ProgramKind kind;
+        std::vector<std::string> args;
+        bool accepted;
+        bool check;
+    };
+    const Row rows[] = {
+        {"absent", ProgramKind::Build, {"--strict"}, true, false},
+        {"given", ProgramKind::Build, {"--check"}, true, true},
+        {"with folders", ProgramKind::Build, {"--check", "--program-folder", "/p"}, true, true},
+        {"with a value", ProgramKind::Build, {"--check=1"}, false, false},
+        {"in the window program", ProgramKind::Window, {"--check"}, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLineParse parse = ParseCommandLine(row.args, row.kind);
+        EXPECT_EQ(parse.error.empty(), row.accepted) << parse.error;
+        if (row.accepted) {
+            EXPECT_EQ(parse.options.check, row.check);
+        }
+    }
+    EXPECT_NE(UsageText(ProgramKind::Build).find("--check"), std::string::npos);
+    EXPECT_EQ(UsageText(ProgramKind::Window).find("--check"), std::string::npos);
+}
+
 TEST(CommandLine, UsageNamesTheOptionsOfEachProgram) {
     const std::string build = UsageText(ProgramKind::Build);
     const std::string window = UsageText(ProgramKind::Window);
-    for (const char* option :
-         {"--program-folder DIR", "--user-folder DIR", "--share-images", "--help", "--version"}) {
+    for (const char* option : {"--program-folder DIR", "--user-folder DIR", "--share-images",
+                               "--embed-fonts", "--font-folder DIR", "--help", "--version"}) {
         EXPECT_NE(build.find(option), std::string::npos) << option;
         EXPECT_NE(window.find(option), std::string::npos) << option;
     }

@@ -107,6 +107,20 @@ std::size_t CountImages(const PdfDocument& pdf, std::uint32_t pixels) {
 }
 
 // The pages (1-based) on which the text is drawn.
+// The bytes a paper's content stream shows for a CP949 text: unchanged in the teacher paper's
+// CID fonts, the UTF-16BE codes of the embedded fonts of every other paper.
+std::string Shown(PaperKind kind, const std::string& cp949) {
+    if (kind == PaperKind::Teacher) {
+        return cp949;
+    }
+    std::string bytes;
+    for (const char16_t unit : DecodeCp949(cp949)) {
+        bytes += static_cast<char>(unit >> 8);
+        bytes += static_cast<char>(unit & 0xFF);
+    }
+    return bytes;
+}
+
 std::vector<std::int32_t> PagesWithText(const PdfDocument& pdf, const std::string& text) {
     std::vector<std::int32_t> pages;
     for (std::size_t i = 0; i < pdf.pages.size(); ++i) {
@@ -251,7 +265,8 @@ TEST_F(PaperRunTest, EveryPaperIsWrittenWithItsPagesAndQuestions) {
         ASSERT_EQ(paper.questionPages.size(), kSixQuestions.size());
         for (std::size_t q = 0; q < kSixQuestions.size(); ++q) {
             const std::string number = "0" + std::to_string(q + 1);
-            EXPECT_EQ(PagesWithText(pdf, number), std::vector<std::int32_t>{paper.questionPages[q]})
+            EXPECT_EQ(PagesWithText(pdf, Shown(row.kind, number)),
+                      std::vector<std::int32_t>{paper.questionPages[q]})
                 << number;
         }
         // Every paper but the specified one tells what it is.
@@ -285,8 +300,13 @@ TEST_F(PaperRunTest, TitleComesFromTheRequestThenTheListThenTheFixedText) {
         EXPECT_EQ(result.subtitle, "부제");
         const PdfDocument pdf = Read(PaperKind::Student);
         ASSERT_FALSE(pdf.pages.empty());
-        EXPECT_EQ(testing::TextsEqualTo(pdf.pages[0], Cp949(row.expected)).size(), 1u);
-        EXPECT_EQ(testing::TextsEqualTo(pdf.pages[0], Cp949("부제")).size(), 1u);
+        EXPECT_EQ(
+            testing::TextsEqualTo(pdf.pages[0], Shown(PaperKind::Student, Cp949(row.expected)))
+                .size(),
+            1u);
+        EXPECT_EQ(
+            testing::TextsEqualTo(pdf.pages[0], Shown(PaperKind::Student, Cp949("부제"))).size(),
+            1u);
         EXPECT_EQ(PdfInfoField(paperPath(PaperKind::Student), "Title").value_or("(none)"),
                   row.expected);
     }

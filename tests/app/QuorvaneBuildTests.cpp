@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <cerrno>
+#include <cstring>
 #include <regex>
 
 namespace quorvane {
@@ -173,8 +177,103 @@ TEST_F(QuorvaneBuildTest, APaperThatCannotBeWrittenFails) {
                               (temp.path / "blocker" / "user" / "quorv" / "quorv.pdf").string()),
               std::string::npos)
         << result.err;
+    // The reason follows: the output folder is below a plain file.
+    EXPECT_NE(result.err.find("quorv.pdf: " + std::string(std::strerror(ENOTDIR))),
+              std::string::npos)
+        << result.err;
     // No path is printed for a paper that does not exist.
     EXPECT_EQ(result.out.find("quorv.pdf"), std::string::npos) << result.out;
+}
+
+// Whether the process holds a file open in folder: the paper being saved.
+bool HoldsFileIn(pid_t pid, const fs::path& folder) {
+    std::error_code error;
+    for (const auto& entry :
+         fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+        std::error_code linkError;
+        const fs::path target = fs::read_symlink(entry.path(), linkError);
+        if (!linkError && target.parent_path() == folder) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(QuorvaneBuildTest, KilledWhileSavingLeavesNoFileBehind) {
+    // 40 questions of four 1 MB images each (noise, stored uncompressed): a save long enough
+    // to be caught in the middle.
+    constexpr int kQuestions = 40;
+    const fs::path noise = temp.path / "noise.png";
+    ASSERT_TRUE(testing::WritePng(noise.string(),
+                                  {.width = 600, .height = 600, .compressionLevel = 0},
+                                  [](std::uint32_t x, std::uint32_t y, int c) {
+                                      return (x * 2654435761u ^ y * 40503u ^ c * 977u) >> 7 & 0xFF;
+                                  }));
+    std::string list = R"({"exam_list":[)";
+    for (int key = 1; key <= kQuestions; ++key) {
+        const std::string name = std::to_string(key);
+        const fs::path folder = programFolder() / "qvd" / "local_exam" / ("ek-" + name);
+        fs::create_directories(folder);
+        for (const char* section : {"exam", "objective", "answer", "explain"}) {
+            fs::create_hard_link(noise, folder / (name + "-print-obj-" + section + ".png"));
+        }
+        list += (key > 1 ? "," : "") + std::string(R"({"exam_key":)") + name +
+                R"(,"answer_type_list":[{"answer_type":"obj","exam_print_height":400,)"
+                R"("obj_print_height":200,"answer_print_height":100,"explain_print_height":150}]})";
+    }
+    WriteFile(listFile(), list + "]}");
+
+    struct Row {
+        const char* name;
+        bool earlierPaper;
+    };
+    for (const Row& row : {Row{"over an earlier paper", true}, Row{"no earlier paper", false}}) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(userFolder());
+        fs::create_directories(outputFile().parent_path());
+        if (row.earlierPaper) {
+            WriteFile(outputFile(), "an earlier paper");
+        }
+        const std::string program = kBuildProgram;
+        std::vector<std::string> args{program, "--program-folder", programFolder().string(),
+                                      "--user-folder", userFolder().string()};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        bool caught = false;
+        for (int poll = 0; poll < 200000 && !caught; ++poll) {
+            caught = HoldsFileIn(pid, outputFile().parent_path());
+            if (!caught) {
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    pid = 0;
+                    break;
+                }
+            }
+        }
+        if (pid != 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        ASSERT_TRUE(caught) << "the save ended before it could be caught";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(outputFile().parent_path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, row.earlierPaper ? std::vector<std::string>{"quorv.pdf"}
+                                          : std::vector<std::string>{});
+        if (row.earlierPaper) {
+            EXPECT_EQ(ReadFile(outputFile()), "an earlier paper");
+        }
+    }
 }
 
 TEST_F(QuorvaneBuildTest, RefusedArgumentsGiveUsageAndWriteNothing) {
@@ -186,6 +285,64 @@ TEST_F(QuorvaneBuildTest, RefusedArgumentsGiveUsageAndWriteNothing) {
         EXPECT_EQ(result.exitCode, 2);
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find("Usage: quorvane-build"), std::string::npos) << result.err;
+        EXPECT_FALSE(fs::exists(userFolder()));
+    }
+}
+
+TEST_F(QuorvaneBuildTest, EmbeddedFontsAreAnOption) {
+    WriteFile(listFile(), kOneQuestionList);
+    const fs::path fonts = temp.path / "fonts";
+    fs::create_directories(fonts);
+    for (const char* file : {"NanumGothicBold.ttf", "NanumGothicCodingBold.ttf"}) {
+        fs::copy_file(fs::path("/usr/share/fonts/truetype/nanum") / file, fonts / file);
+    }
+    struct Row {
+        const char* name;
+        std::vector<std::string> extra;
+        bool embedded;
+    };
+    for (const Row& row :
+         {Row{"no option", {}, false}, Row{"through fontconfig", {"--embed-fonts"}, true},
+          Row{"from a folder", {"--embed-fonts", "--font-folder", fonts}, true},
+          Row{"a folder alone embeds nothing", {"--font-folder", fonts}, false}}) {
+        SCOPED_TRACE(row.name);
+        const ProcessResult result = Run(row.extra);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        ExpectPathLast(result, outputFile());
+        const std::string pdf = ReadFile(outputFile());
+        EXPECT_TRUE(LooksLikePdf(pdf));
+        // The font files are streams of the paper only when embedded.
+        EXPECT_EQ(pdf.find("/FontFile2") != std::string::npos, row.embedded);
+        EXPECT_EQ(pdf.find("+NanumGothicCoding") != std::string::npos, row.embedded);
+        EXPECT_EQ(pdf.find("/DotumChe,Bold") != std::string::npos, !row.embedded);
+    }
+}
+
+TEST_F(QuorvaneBuildTest, AFontThatCannotBeFoundWritesNothing) {
+    WriteFile(listFile(), kOneQuestionList);
+    const fs::path fonts = temp.path / "fonts";
+    fs::create_directories(fonts);
+    fs::copy_file("/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf",
+                  fonts / "NanumGothicBold.ttf");
+    WriteFile(fonts / "NanumGothicCodingBold.ttf", "plain text, though long enough");
+    struct Row {
+        const char* name;
+        fs::path folder;
+        std::string message;
+    };
+    for (const Row& row :
+         {Row{"no such folder", temp.path / "missing",
+              "quorvane-build: cannot find the font NanumGothic Bold: no readable file " +
+                  (temp.path / "missing" / "NanumGothicBold.ttf").string() + "\n"},
+          Row{"a file that is no font", fonts,
+              "quorvane-build: cannot load the font file " +
+                  (fonts / "NanumGothicCodingBold.ttf").string() +
+                  ": not a TrueType font (a collection or CFF outlines are not taken)\n"}}) {
+        SCOPED_TRACE(row.name);
+        const ProcessResult result = Run({"--embed-fonts", "--font-folder", row.folder.string()});
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, row.message);
+        EXPECT_EQ(result.out.find("quorv.pdf"), std::string::npos) << result.out;
         EXPECT_FALSE(fs::exists(userFolder()));
     }
 }

@@ -91,7 +91,18 @@ TEST(ReadWholeFileTest, ReadsBlocksCutAtTheirFirstNul) {
             WriteFileBytes(path, *row.content);
         }
         EXPECT_EQ(ReadWholeFile(path), row.expected);
+        // The raw reading keeps every byte.
+        EXPECT_EQ(ReadFileBytes(path), row.content.value_or(""));
+        EXPECT_EQ(IsRegularFile(path), row.content.has_value());
     }
+}
+
+TEST(ReadFileBytesTest, LargeFileWithNulsIsReadWhole) {
+    std::string bytes = WithNulAt(WithNulAt(PatternBytes(200000), 5), 140000);
+    TempFolder folder;
+    const std::string path = folder / "big.bin";
+    WriteFileBytes(path, bytes);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
 TEST(ReadWholeFileTest, NonFilesReadAsEmpty) {
@@ -121,6 +132,8 @@ TEST(ReadWholeFileTest, NonFilesReadAsEmpty) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(ReadWholeFile(row.path), "");
+        EXPECT_EQ(ReadFileBytes(row.path), "");
+        EXPECT_FALSE(IsRegularFile(row.path));
     }
     close(socketFd);
 }

@@ -148,5 +148,63 @@ TEST(AppFolderTest, OverridesGiveTheFolderItselfUntilCleared) {
     EXPECT_EQ(GetUserAppFolder(), "/x/data/velmorra/kestrune");
 }
 
+std::string NoPasswdEntry() {
+    return {};
+}
+
+std::string PasswdEntryAtHome() {
+    return "/home/someone";
+}
+
+TEST(UserFolderKnownTest, KnownFromOverrideXdgHomeOrPasswordEntry) {
+    struct Row {
+        const char* name;
+        std::optional<std::string> override;
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        PasswdHomeLookup passwd;
+        bool known;
+        std::string userFolder; // when known
+    };
+    const std::vector<Row> rows = {
+        {"nothing at all", std::nullopt, std::nullopt, std::nullopt, &NoPasswdEntry, false, ""},
+        {"empty HOME, relative XDG", std::nullopt, "rel/data", "", &NoPasswdEntry, false, ""},
+        {"override alone", "/u", std::nullopt, std::nullopt, &NoPasswdEntry, true, "/u"},
+        {"XDG data home alone", std::nullopt, "/x", std::nullopt, &NoPasswdEntry, true,
+         "/x/velmorra/kestrune"},
+        {"HOME alone", std::nullopt, std::nullopt, "/h", &NoPasswdEntry, true,
+         "/h/.local/share/velmorra/kestrune"},
+        {"password entry alone", std::nullopt, std::nullopt, std::nullopt, &PasswdEntryAtHome, true,
+         "/home/someone/.local/share/velmorra/kestrune"},
+    };
+    ScopedEnvironment environment;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScopedEnvironment::Set("XDG_DATA_HOME", row.xdg);
+        ScopedEnvironment::Set("HOME", row.home);
+        SetUserAppFolderOverride(row.override);
+        const PasswdHomeLookup previous = SetPasswdHomeLookup(row.passwd);
+        EXPECT_EQ(UserFolderKnown(), row.known);
+        if (row.known) {
+            EXPECT_EQ(GetUserAppFolder(), row.userFolder);
+        } else {
+            // What the specified functions still give: the folder at the root.
+            EXPECT_EQ(GetUserAppFolder(), "/velmorra/kestrune");
+        }
+        EXPECT_EQ(SetPasswdHomeLookup(previous), row.passwd);
+        SetUserAppFolderOverride(std::nullopt);
+    }
+}
+
+TEST(UserFolderKnownTest, SystemLookupIsRestored) {
+    ScopedEnvironment environment;
+    ScopedEnvironment::Set("XDG_DATA_HOME", std::nullopt);
+    ScopedEnvironment::Set("HOME", std::nullopt);
+    SetPasswdHomeLookup(&NoPasswdEntry);
+    EXPECT_FALSE(UserFolderKnown());
+    SetPasswdHomeLookup(nullptr);
+    EXPECT_EQ(UserFolderKnown(), !PasswdHome().empty());
+}
+
 } // namespace
 } // namespace quorvane

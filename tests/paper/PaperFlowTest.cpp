@@ -129,9 +129,9 @@ TEST(PaperFlowTest, SolutionsKeepAnswerAndExplanationInOneColumnBesideTheNumber)
 }
 
 TEST(PaperFlowTest, KeyFillsItsColumnsInOrderThenANewPage) {
-    // 100 answers of 14.19 points (a print height of 62): each row takes the answer scaled
+    // 300 answers of 14.19 points (a print height of 62): each row takes the answer scaled
     // to the key's column, at least a row, and one gap step.
-    std::vector<Entry> entries(100, Entry{{100.0f, 0.0f, 14.19f, 50.0f}});
+    std::vector<Entry> entries(300, Entry{{100.0f, 0.0f, 14.19f, 50.0f}});
     Laid laid = LayOut(KeyPaper(), entries);
     const PaperDescription& key = KeyPaper();
     const float row =
@@ -166,7 +166,11 @@ TEST(PaperFlowTest, KeyFillsItsColumnsInOrderThenANewPage) {
     const SectionPlacement* lastInFirst =
         laid.list[static_cast<std::size_t>(firstColumnRows - 1)]->GetPlacement("answer");
     EXPECT_EQ(Column(key, *lastInFirst), 0);
-    EXPECT_EQ(laid.pages.count, 1) << "100 one-line answers fit one page of the key";
+    // 42 rows in each of page 1's three columns, 50 in each of the later pages' columns.
+    EXPECT_EQ(laid.pages.count, 3);
+    EXPECT_EQ(expectedPage, 3);
+    EXPECT_EQ(laid.list[125]->GetPlacement("answer")->pageNumber, 1);
+    EXPECT_EQ(laid.list[126]->GetPlacement("answer")->pageNumber, 2);
 }
 
 TEST(PaperFlowTest, ExactPapersKeepEveryBlockAboveTheBottomRule) {

@@ -4,10 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,63 +52,105 @@ protected:
     PaperTempFolder folder;
 };
 
+bool WriteToDescriptor(int descriptor, const std::string& text) {
+    return write(descriptor, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+}
+
+struct KindRow {
+    std::string name;
+    TemporaryKind kind;
+    std::size_t namesWhileWriting; // entries of the folder beside out.txt while writing
+};
+
+const std::vector<KindRow> kKinds = {
+    {"unnamed temporary", TemporaryKind::Unnamed, 0},
+    {"named temporary", TemporaryKind::Named, 1},
+};
+
 TEST_F(FileReplacementTest, OutcomesAndWhatIsLeft) {
     struct Row {
         std::string name;
+        bool oldFile;
         bool writerSucceeds;
         FileReplacementResult expected;
-        std::string content; // of out.txt afterwards
+        std::string content; // of out.txt afterwards, "" for none
     };
     const std::vector<Row> rows = {
-        {"written: replaced", true, FileReplacementResult::Replaced, "new"},
-        {"writer failed: old file kept", false, FileReplacementResult::WriteFailed, "old"},
+        {"written over an old file: replaced", true, true, FileReplacementResult::Replaced, "new"},
+        {"written, no old file: made", false, true, FileReplacementResult::Replaced, "new"},
+        {"writer failed: old file kept", true, false, FileReplacementResult::WriteFailed, "old"},
+        {"writer failed, no old file: none made", false, false, FileReplacementResult::WriteFailed,
+         ""},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        const std::string path = folder.Path("out.txt");
-        WriteText(path, "old");
-        std::string seen;
-        const FileReplacementResult result = ReplaceFile(path, [&](const std::string& temporary) {
-            seen = temporary;
-            EXPECT_TRUE(std::filesystem::exists(temporary));
-            EXPECT_EQ(std::filesystem::path(temporary).parent_path(),
-                      std::filesystem::path(path).parent_path());
-            WriteText(temporary, "new");
-            return row.writerSucceeds;
-        });
-        EXPECT_EQ(result, row.expected);
-        EXPECT_NE(seen, path);
-        EXPECT_EQ(Contents(path), row.content);
-        EXPECT_TRUE(Leftovers(folder.path, {"out.txt"}).empty());
+    struct stat folderInfo {};
+    ASSERT_EQ(stat(folder.path.c_str(), &folderInfo), 0);
+    for (const KindRow& kind : kKinds) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(kind.name + ", " + row.name);
+            const std::string path = folder.Path("out.txt");
+            std::filesystem::remove(path);
+            if (row.oldFile) {
+                WriteText(path, "old");
+            }
+            std::vector<std::string> seen;
+            const FileReplacementResult result = ReplaceFile(
+                path,
+                [&](int descriptor) {
+                    struct stat info {};
+                    EXPECT_EQ(fstat(descriptor, &info), 0);
+                    EXPECT_TRUE(S_ISREG(info.st_mode));
+                    EXPECT_EQ(info.st_dev, folderInfo.st_dev); // in path's file system
+                    seen = Leftovers(folder.path, {"out.txt"});
+                    EXPECT_TRUE(WriteToDescriptor(descriptor, "new"));
+                    return row.writerSucceeds;
+                },
+                kind.kind);
+            EXPECT_EQ(result, row.expected);
+            EXPECT_EQ(seen.size(), kind.namesWhileWriting);
+            EXPECT_EQ(std::filesystem::exists(path), !row.content.empty());
+            EXPECT_EQ(Contents(path), row.content);
+            EXPECT_TRUE(Leftovers(folder.path, {"out.txt"}).empty());
+        }
     }
 }
 
 TEST_F(FileReplacementTest, MissingFolderAndFolderInTheWay) {
-    int calls = 0;
-    auto writer = [&calls](const std::string&) {
-        ++calls;
-        return true;
-    };
-    EXPECT_EQ(ReplaceFile(folder.Path("missing/out.txt"), writer),
-              FileReplacementResult::TemporaryNotMade);
-    EXPECT_EQ(calls, 0);
+    for (const KindRow& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        int calls = 0;
+        auto writer = [&calls](int) {
+            ++calls;
+            return true;
+        };
+        errno = 0;
+        EXPECT_EQ(ReplaceFile(folder.Path("missing/out.txt"), writer, kind.kind),
+                  FileReplacementResult::TemporaryNotMade);
+        EXPECT_EQ(errno, ENOENT);
+        EXPECT_EQ(calls, 0);
 
-    std::filesystem::create_directory(folder.Path("taken"));
-    WriteText(folder.Path("taken/inside.txt"), "kept");
-    EXPECT_EQ(ReplaceFile(folder.Path("taken"), writer), FileReplacementResult::RenameFailed);
-    EXPECT_EQ(Contents(folder.Path("taken/inside.txt")), "kept");
-    EXPECT_TRUE(Leftovers(folder.path, {"taken"}).empty());
+        std::filesystem::create_directory(folder.Path("taken"));
+        WriteText(folder.Path("taken/inside.txt"), "kept");
+        EXPECT_EQ(ReplaceFile(folder.Path("taken"), writer, kind.kind),
+                  FileReplacementResult::RenameFailed);
+        EXPECT_EQ(Contents(folder.Path("taken/inside.txt")), "kept");
+        EXPECT_TRUE(Leftovers(folder.path, {"taken"}).empty());
+    }
 }
 
 TEST_F(FileReplacementTest, NewFileGetsTheOrdinaryMode) {
-    const mode_t previous = umask(022);
-    const std::string path = folder.Path("out.txt");
-    EXPECT_EQ(ReplaceFile(path, [](const std::string&) { return true; }),
-              FileReplacementResult::Replaced);
-    umask(previous);
-    struct stat info {};
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    for (const KindRow& kind : kKinds) {
+        SCOPED_TRACE(kind.name);
+        const mode_t previous = umask(022);
+        const std::string path = folder.Path("out.txt");
+        std::filesystem::remove(path);
+        EXPECT_EQ(ReplaceFile(
+                      path, [](int) { return true; }, kind.kind),
+                  FileReplacementResult::Replaced);
+        umask(previous);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0644u);
+    }
 }
 
 class SaveDocumentTest : public PaperTest {
@@ -138,6 +186,7 @@ TEST_F(SaveDocumentTest, UnwritableFolderReportsOneLineAndWritesNothing) {
     ::testing::internal::CaptureStdout();
     EXPECT_FALSE(composer.SaveDocument(folder.Path("missing/paper.pdf")));
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=1017, detail_no=2\n");
+    EXPECT_EQ(composer.SaveFailure(), std::strerror(ENOENT));
     EXPECT_FALSE(std::filesystem::exists(folder.Path("missing")));
     EXPECT_TRUE(composer.HasDocument());
 }
@@ -165,7 +214,8 @@ TEST_F(SaveDocumentTest, LibraryWriteErrorKeepsTheOldFile) {
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(saved);
-    EXPECT_EQ(output.rfind("ERROR: error_no=", 0), 0u) << output;
+    EXPECT_EQ(output, "ERROR: error_no=1016, detail_no=" + std::to_string(EFBIG) + "\n");
+    EXPECT_EQ(composer.SaveFailure(), std::strerror(EFBIG));
     EXPECT_EQ(Contents(path), oldPaper);
     EXPECT_TRUE(
         Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png", "image-102x20.png",
@@ -174,7 +224,87 @@ TEST_F(SaveDocumentTest, LibraryWriteErrorKeepsTheOldFile) {
 
     // The document is still usable: the next save succeeds.
     EXPECT_TRUE(composer.SaveDocument(path));
+    EXPECT_EQ(composer.SaveFailure(), "");
     EXPECT_EQ(Contents(path).rfind("%PDF-", 0), 0u);
+}
+
+TEST_F(SaveDocumentTest, AnImageChangedBeforeTheSaveFailsItAndKeepsTheOldPaper) {
+    ExamPaperComposer composer;
+    ExamList list;
+    Prepare(composer, list);
+    const std::string path = folder.Path("paper.pdf");
+    WriteText(path, "old paper");
+    const std::string image = Image(kExamPixels);
+    ASSERT_TRUE(WritePng(image, {kExamPixels, 30}, TextLikeSample)); // another size, same name
+
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(composer.SaveDocument(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=103B, detail_no=0\n");
+    EXPECT_EQ(composer.SaveFailure(), "the image file " + image + " changed after it was read");
+    EXPECT_EQ(Contents(path), "old paper");
+    EXPECT_TRUE(
+        Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png", "image-102x20.png",
+                                "image-103x20.png", "image-104x20.png", "image-105x20.png"})
+            .empty());
+}
+
+// A small file system of its own, where the test may mount one (as root); skipped elsewhere.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const std::string& where, const std::string& size) : path(where) {
+        std::filesystem::create_directories(path);
+        mounted = mount("tmpfs", path.c_str(), "tmpfs", 0, ("size=" + size).c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (mounted) {
+            umount(path.c_str());
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    std::uint64_t FreeBytes() const {
+        struct statvfs info {};
+        statvfs(path.c_str(), &info);
+        return std::uint64_t{info.f_bavail} * info.f_frsize;
+    }
+
+    std::string path;
+    bool mounted = false;
+};
+
+TEST_F(SaveDocumentTest, ADiskThatFillsKeepsTheOldPaperAndLeavesNoTemporaryFile) {
+    SmallFileSystem disk(folder.Path("small"), "256k");
+    if (!disk.mounted) {
+        GTEST_SKIP() << "cannot mount a small file system here";
+    }
+    // Noise hardly compresses: with no compression each image holds 300 x 300 x 3 bytes.
+    const std::string noise = folder.Path("noise.png");
+    ASSERT_TRUE(WritePng(noise, {.width = 300, .height = 300, .compressionLevel = 0},
+                         [](std::uint32_t x, std::uint32_t y, int c) {
+                             return (x * 2654435761u ^ y * 40503u ^ c * 977u) >> 7 & 0xFF;
+                         }));
+    ExamPaperComposer composer;
+    ASSERT_TRUE(composer.OpenDocument());
+    ExamList list;
+    list.push_back(Question({100.0f}));
+    list.back()->examImagePath = noise;
+    list.back()->answerImagePath = noise;
+    composer.showAnswers = true;
+    composer.LayOutQuestions(list);
+    composer.DrawQuestions(list);
+
+    const std::string path = disk.path + "/paper.pdf";
+    WriteText(path, "old paper");
+    const std::uint64_t freeBefore = disk.FreeBytes();
+    ::testing::internal::CaptureStdout();
+    EXPECT_FALSE(composer.SaveDocument(path));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "ERROR: error_no=1016, detail_no=" + std::to_string(ENOSPC) + "\n");
+    EXPECT_EQ(composer.SaveFailure(), std::strerror(ENOSPC));
+    EXPECT_EQ(Contents(path), "old paper");
+    EXPECT_TRUE(Leftovers(disk.path, {"paper.pdf"}).empty());
+    EXPECT_EQ(disk.FreeBytes(), freeBefore); // nothing unnamed holds the space either
 }
 
 TEST_F(SaveDocumentTest, WithoutADocumentNothingIsWritten) {

@@ -1,6 +1,7 @@
 // quorvane: builds the exam paper and shows it in a window.
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
+#include "paper/PaperFonts.h"
 
 #include <QApplication>
 
@@ -19,6 +20,15 @@ int main(int argc, char** argv) {
     if (parse.options.help || parse.options.version) {
         std::fputs((parse.options.help ? UsageText(kKind) : VersionText(kKind)).c_str(), stdout);
         return EXIT_SUCCESS;
+    }
+    if (parse.options.embedFonts) {
+        // Checked before the window opens: a paper asked for with embedded fonts is never
+        // shown with other fonts.
+        const PaperFontFiles fonts = FindPaperFonts(parse.options.fontFolder.value_or(""));
+        if (!fonts.problem.empty()) {
+            std::fprintf(stderr, "%s: %s\n", ProgramName(kKind), fonts.problem.c_str());
+            return kExitNoFont;
+        }
     }
     ApplyFolderOverrides(parse.options);
     // Every argument has been read above; Qt gets none to reinterpret.

@@ -1,0 +1,422 @@
+// quorvane-build's reports of what it cannot do whole: --check, a closed standard output, no
+// user folder, the PDF library's page limit.
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+namespace quorvane {
+namespace {
+
+using testing::Lines;
+using testing::LooksLikePdf;
+using testing::ProcessResult;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+namespace fs = std::filesystem;
+
+constexpr const char* kBuildProgram = QUORVANE_BUILD_EXE;
+constexpr const char* kTold = "quorvane-build: ";
+
+const std::string kSoundEntry =
+    R"({"exam_key":305,"difficulty":"d1","answer_type_list":[{"answer_type":"obj",)"
+    R"("exam_print_height":400,"obj_print_height":200,"answer_print_height":100,)"
+    R"("explain_print_height":150}]})";
+
+std::string ListOf(const std::string& entries) {
+    return R"({"exam_list":[)" + entries + "]}";
+}
+
+// Each ASCII byte followed (little-endian) or preceded (big-endian) by a NUL.
+std::string Utf16(const std::string& ascii, bool bigEndian) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+    }
+    return bytes;
+}
+
+class QuorvaneBuildCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(scratch());
+        testing::WriteQuestionImages(programFolder(), 305, "obj");
+    }
+
+    fs::path programFolder() const { return temp.path / "program"; }
+    fs::path userFolder() const { return temp.path / "user"; }
+    fs::path scratch() const { return temp.path / "scratch"; }
+    fs::path listFile() const { return programFolder() / "qvd" / "exam.txt"; }
+    fs::path outputFile() const { return userFolder() / "quorv" / "quorv.pdf"; }
+    std::string examFolder(const std::string& key) const {
+        return (programFolder() / "qvd" / "local_exam" / ("ek-" + key)).string() + "/";
+    }
+
+    ProcessResult Run(const std::vector<std::string>& extra) {
+        std::vector<std::string> args{"--program-folder", programFolder().string(), "--user-folder",
+                                      userFolder().string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return testing::RunProcess(kBuildProgram, args, scratch());
+    }
+
+    TempFolder temp;
+};
+
+TEST_F(QuorvaneBuildCheckTest, CheckNamesEveryKindOfProblemAndWritesNothing) {
+    std::string text = R"({"exam_list":[)" + kSoundEntry + ",";
+    const std::string entries[] = {
+        // 2 to 4: heights
+        R"({"exam_key":305,"answer_type_list":[{"answer_type":"obj","exam_print_height":-100000}]})",
+        R"({"exam_key":305,"answer_type_list":[{"answer_type":"obj","exam_print_height":1e308}]})",
+        R"({"exam_key":305,"answer_type_list":[{"answer_type":"obj","explain_print_height":4000}]})",
+        // 5: a 64-bit key; 6: an unknown answer type; 7: a text key without its image
+        R"({"exam_key":4294967296,"answer_type_list":[{"answer_type":"obj"}]})",
+        R"({"exam_key":305,"answer_type_list":[{"answer_type":"essay"}]})",
+        R"({"exam_key":305,"text_key":9,"text_height":100,"answer_type_list":[{"answer_type":"obj"}]})",
+    };
+    for (const std::string& entry : entries) {
+        text += entry + ",";
+    }
+    // 8: sound, but followed by a NUL that cuts the rest of its block (spaces only, so the
+    // list still reads).
+    text += kSoundEntry;
+    const std::size_t nulOffset = text.size();
+    text += '\0';
+    text.resize((text.size() / 1024 + 1) * 1024, ' ');
+    text += "]}";
+    WriteFile(listFile(), text);
+
+    const ProcessResult result = Run({"--check"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.out, "");
+    const std::string atl = "answer_type_list[0].";
+    const std::string big = "2147483648";
+    const std::vector<std::string> expected = {
+        "warning: question 8: a NUL byte at offset " + std::to_string(nulOffset) +
+            " cuts off the rest of its 1,024-byte block (" +
+            std::to_string(1024 - nulOffset % 1024) + " bytes are not read)",
+        "warning: question 2, " + atl +
+            "exam_print_height: -100000 is negative (-22881.5 points): the image is drawn "
+            "upside down, reaching up from its place",
+        "warning: question 3, " + atl +
+            "exam_print_height: 1e+308 is outside the 32-bit range: it is read as -2147483648 "
+            "(-491376480.0 points)",
+        "warning: question 4, " + atl +
+            "explain_print_height: 4000 is 915.3 points, taller than a column (702.8 points): "
+            "the section is shrunk to fit one",
+        "warning: question 5, exam_key: 4294967296 does not fit a 32-bit integer: it names "
+        "another folder",
+        "warning: question 6, " + atl +
+            "answer_type: \"essay\" is none of obj, sbj, des: the question gets no heights",
+        "warning: question 7, text_key: its text image " +
+            (programFolder() / "qvd/local_text/tk-9/9-print-text.png").string() +
+            " is missing or not a regular file",
+        "question 5: missing image file " + examFolder(big) + big + "-print-obj-exam.png",
+        "question 5: missing image file " + examFolder(big) + big + "-print-obj-answer.png",
+        "question 5: missing image file " + examFolder(big) + big + "-print-obj-explain.png",
+        "question 6: missing image file " + examFolder("305") + "305-print-essay-exam.png",
+        "question 6: missing image file " + examFolder("305") + "305-print-essay-answer.png",
+        "question 6: missing image file " + examFolder("305") + "305-print-essay-explain.png",
+        "question 7: missing image file " +
+            (programFolder() / "qvd/local_text/tk-9/9-print-text.png").string(),
+    };
+    std::vector<std::string> told;
+    for (const std::string& line : expected) {
+        told.push_back(kTold + line);
+    }
+    EXPECT_EQ(Lines(result.err), told);
+    EXPECT_FALSE(fs::exists(userFolder()));
+}
+
+TEST_F(QuorvaneBuildCheckTest, CheckOfWholeListsAndForeignEncodings) {
+    const std::string list = listFile().string();
+    const std::string sideMark = (programFolder() / "qvd" / "A001400721.png").string();
+    struct Row {
+        const char* name;
+        std::string bytes;
+        bool removeSideMark;
+        int exitCode;
+        std::vector<std::string> told;
+    };
+    const std::string notJson = "the exam list file " + list +
+                                " is not valid JSON; the paper has "
+                                "no questions";
+    const std::string utf16Hint = " (the file is UTF-16 text: save the list as CP949)";
+    const Row rows[] = {
+        {"clean", ListOf(kSoundEntry), false, 0, {}},
+        {"clean, empty list", ListOf(""), true, 0, {}},
+        {"the side mark missing",
+         ListOf(kSoundEntry),
+         true,
+         1,
+         {"side mark: missing image file " + sideMark}},
+        {"UTF-8 with a byte order mark",
+         "\xEF\xBB\xBF" + ListOf(kSoundEntry),
+         false,
+         1,
+         {notJson + " (the file is UTF-8 with a byte order mark: save the list as CP949)"}},
+        {"UTF-16 little-endian",
+         Utf16(ListOf(kSoundEntry), false),
+         false,
+         1,
+         {notJson + utf16Hint}},
+        {"UTF-16 big-endian",
+         Utf16(ListOf(kSoundEntry), true),
+         false,
+         1,
+         {"cannot read the exam list file " + list +
+          " (missing, unreadable or empty); the paper has no questions" + utf16Hint}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(listFile(), row.bytes);
+        if (row.removeSideMark) {
+            fs::remove(sideMark);
+        } else {
+            testing::WriteQuestionImages(programFolder(), 305, "obj");
+        }
+        const ProcessResult result = Run({"--check"});
+        EXPECT_EQ(result.exitCode, row.exitCode);
+        std::vector<std::string> told;
+        for (const std::string& line : row.told) {
+            told.push_back(kTold + line);
+        }
+        EXPECT_EQ(Lines(result.err), told);
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(userFolder()));
+    }
+}
+
+TEST_F(QuorvaneBuildCheckTest, WarningsAreToldByTheBuildAndFailItOnlyWhenStrict) {
+    WriteFile(listFile(),
+              ListOf(kSoundEntry +
+                     R"(,{"exam_key":305,"answer_type_list":[{"answer_type":"obj",)"
+                     R"("exam_print_height":-10,"obj_print_height":200,"answer_print_height":100,)"
+                     R"("explain_print_height":150}]})"));
+    const std::string warning =
+        "quorvane-build: warning: question 2, answer_type_list[0].exam_print_height: -10 is "
+        "negative (-2.3 points): the image is drawn upside down, reaching up from its place";
+    for (const bool strict : {false, true}) {
+        SCOPED_TRACE(strict ? "strict" : "plain");
+        fs::remove_all(userFolder());
+        const ProcessResult result =
+            Run(strict ? std::vector<std::string>{"--strict"} : std::vector<std::string>{});
+        EXPECT_EQ(result.exitCode, strict ? 1 : 0);
+        EXPECT_EQ(Lines(result.err), std::vector<std::string>{warning});
+        EXPECT_EQ(result.out, outputFile().string() + "\n");
+        EXPECT_TRUE(LooksLikePdf(ReadFile(outputFile())));
+    }
+}
+
+// Runs the program with standard output a pipe that nobody reads, SIGPIPE at its default.
+ProcessResult RunIntoClosedPipe(const std::vector<std::string>& args, const fs::path& scratch) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        ADD_FAILURE() << "cannot make a pipe";
+        return {};
+    }
+    close(pipeEnds[0]);
+    const std::string errPath = (scratch / "stderr.txt").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> argStrings{kBuildProgram};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    ProcessResult result;
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, kBuildProgram, &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << kBuildProgram;
+        return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+TEST_F(QuorvaneBuildCheckTest, AClosedStandardOutputStillGetsThePaperSaved) {
+    struct Row {
+        const char* name;
+        bool imagesFail; // the library's error lines go to standard output first
+    };
+    const Row rows[] = {{"only the path", false}, {"error lines, then the path", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(userFolder());
+        WriteFile(listFile(),
+                  ListOf(row.imagesFail
+                             ? R"({"exam_key":77,"answer_type_list":[{"answer_type":"obj"}]})"
+                             : kSoundEntry));
+        const ProcessResult result = RunIntoClosedPipe(
+            {"--program-folder", programFolder().string(), "--user-folder", userFolder().string()},
+            scratch());
+        EXPECT_EQ(result.exitCode, 1) << "killed by a signal when -1";
+        EXPECT_NE(result.err.find("cannot write to standard output; the paper is at " +
+                                  outputFile().string()),
+                  std::string::npos)
+            << result.err;
+        EXPECT_TRUE(LooksLikePdf(ReadFile(outputFile())));
+    }
+}
+
+// A user id the password database does not know, or nullopt.
+std::optional<uid_t> UnknownUserId() {
+    for (uid_t uid = 54321; uid < 54400; ++uid) {
+        if (getpwuid(uid) == nullptr) {
+            return uid;
+        }
+    }
+    return std::nullopt;
+}
+
+// Runs the program as that user with only PATH in its environment, output into scratch.
+ProcessResult RunAsUserWithoutHome(uid_t uid, const std::vector<std::string>& args,
+                                   const fs::path& scratch) {
+    const std::string outPath = (scratch / "stdout.txt").string();
+    const std::string errPath = (scratch / "stderr.txt").string();
+    std::vector<std::string> argStrings{kBuildProgram};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    std::string path = "PATH=/usr/bin:/bin";
+    char* envp[] = {path.data(), nullptr};
+
+    ProcessResult result;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
+            setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) {
+            _exit(127);
+        }
+        execve(kBuildProgram, argv.data(), envp);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    result.out = ReadFile(outPath);
+    result.err = ReadFile(errPath);
+    return result;
+}
+
+TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {
+    const std::optional<uid_t> uid = UnknownUserId();
+    if (geteuid() != 0 || !uid) {
+        GTEST_SKIP() << "needs root to run as a user without a password entry";
+    }
+    // The user must reach the program folder, the scratch files and the user folder.
+    for (const fs::path& folder : {temp.path, programFolder(), scratch()}) {
+        fs::permissions(folder, fs::perms::all);
+    }
+    fs::create_directories(userFolder());
+    fs::permissions(userFolder(), fs::perms::all);
+    WriteFile(listFile(), ListOf(kSoundEntry));
+    const fs::path rootPaper = "/velmorra/kestrune/quorv/quorv.pdf";
+    const bool rootPaperBefore = fs::exists(rootPaper);
+
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Row rows[] = {
+        {"no folder at all", {"--program-folder", programFolder().string()}, 2},
+        {"strict and shared images change nothing",
+         {"--program-folder", programFolder().string(), "--strict", "--share-images"},
+         2},
+        {"--user-folder given",
+         {"--program-folder", programFolder().string(), "--user-folder", userFolder().string()},
+         0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(userFolder() / "quorv");
+        const ProcessResult result = RunAsUserWithoutHome(*uid, row.args, scratch());
+        EXPECT_EQ(result.exitCode, row.exitCode);
+        if (row.exitCode == 2) {
+            EXPECT_EQ(result.out, "");
+            EXPECT_NE(result.err.find("--user-folder"), std::string::npos) << result.err;
+            EXPECT_FALSE(fs::exists(userFolder() / "quorv"));
+        } else {
+            EXPECT_EQ(result.err, "");
+            EXPECT_EQ(result.out, outputFile().string() + "\n");
+            EXPECT_TRUE(LooksLikePdf(ReadFile(outputFile())));
+        }
+    }
+    EXPECT_EQ(fs::exists(rootPaper), rootPaperBefore);
+}
+
+TEST_F(QuorvaneBuildCheckTest, MorePagesThanTheLibraryAllowsFailTheBuild) {
+    // Every section a column of its own (457.6 points: taller than half a column, short
+    // enough for the first page's): three columns a question, two a page. Question 21845 is
+    // the first on page 32768, which the library refuses; the list needs 32775 pages.
+    constexpr int kQuestions = 21850;
+    const std::string entry = R"({"exam_key":5,"answer_type_list":[{"answer_type":"des",)"
+                              R"("exam_print_height":2000,"answer_print_height":2000,)"
+                              R"("explain_print_height":2000}]})";
+    std::string entries = entry;
+    for (int i = 1; i < kQuestions; ++i) {
+        entries += "," + entry;
+    }
+    WriteFile(listFile(), ListOf(entries));
+    // Images shared: each missing one is tried and told once.
+    const ProcessResult result = Run({"--share-images"});
+    EXPECT_EQ(result.exitCode, 1);
+    const std::vector<std::string> told = Lines(result.err);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::string(kTold) +
+                               "the paper needs more pages than the PDF library allows: it stops "
+                               "after page 32767, and question 21845 and every question after it "
+                               "are missing or cut short");
+    const std::vector<std::string> out = Lines(result.out);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back(), outputFile().string());
+    // The library's own line for each of the eight pages it refused stays on standard output.
+    EXPECT_EQ(std::count(out.begin(), out.end(), "ERROR: error_no=1001, detail_no=0"), 8);
+    // The page tree's count, looked up directly: the file is too large for a pattern search.
+    const std::string pdf = ReadFile(outputFile());
+    EXPECT_TRUE(LooksLikePdf(pdf));
+    EXPECT_NE(pdf.find("/Count 32767\n"), std::string::npos);
+    EXPECT_EQ(pdf.find("/Count 32768"), std::string::npos);
+}
+
+} // namespace
+} // namespace quorvane
