@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize fuzz bench install clean
+.PHONY: all build run test test-sanitize fuzz bench install package check-package clean
 
 all: build
 
@@ -40,6 +40,14 @@ bench: build
 
 install: build
 	cmake --install $(BUILD)
+
+# The Debian package $(BUILD)/quorvane_<version>_amd64.deb, from the everyday build.
+package: build
+	cmake --build $(BUILD) --target package
+
+# lintian, AppStream validation and the unpacked programs run on the sample.
+check-package: package
+	scripts/check-package $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan build-fuzz
