@@ -8,8 +8,8 @@
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "paper/PaperDescription.h"
-#include "paper/VerificationCache.h"
 #include "paper/PaperFonts.h"
+#include "paper/VerificationCache.h"
 
 #include <algorithm>
 #include <memory>
