@@ -12,6 +12,7 @@
 // resident high-water mark during the build, Linux resetting it first), base_MiB (resident
 // before the build) and their difference above_base_MiB.
 
+#include "BenchExam.h"
 #include "app/BuildRun.h"
 #include "fs/Folders.h"
 #include "paper/ExamPaperComposer.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -35,17 +35,13 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::bench;
 namespace fs = std::filesystem;
 
 constexpr char kRoot[] = "/tmp/quorvane-bench-images";
 constexpr char kReadyMarker[] = "/ready-v1";
 constexpr int kMaxQuestions = 5000;
-constexpr int kTextEvery = 5;
 constexpr int kFirstKey = 100000;
-constexpr std::uint32_t kImageWidth = 900;
-constexpr std::uint32_t kImageHeight = 400;
-constexpr std::uint32_t kTextImageHeight = 500;
-constexpr std::uint32_t kSideMarkPixels = 60;
 constexpr int kPngCompression = 3;
 constexpr std::size_t kCopyBlockBytes = std::size_t{1} << 20;
 constexpr const char* kSections[] = {"exam", "objective", "answer", "explain"};
@@ -234,22 +230,6 @@ void CopyToOneFile(const std::vector<std::string>& files, const std::string& out
     }
 }
 
-// Starts a new peak at the memory in use now, what earlier runs freed handed back first.
-void ResetPeakMemory() {
-    malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double StatusMiB(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind(field, 0) == 0) {
-            return std::stod(line.substr(field.size())) / 1024.0; // kB
-        }
-    }
-    return 0;
-}
-
 void BM_BuildPaper(benchmark::State& state) {
     const int questions = static_cast<int>(state.range(0));
     const bool share = state.range(1) != 0;
@@ -268,7 +248,7 @@ void BM_BuildPaper(benchmark::State& state) {
     for (auto _ : state) {
         floor = Measure([&] { CopyToOneFile(files, floorFile); });
         ResetPeakMemory();
-        base = StatusMiB("VmRSS:");
+        base = StatusMiB("VmRSS:").value_or(0);
         build = Measure([&] {
             ExamPaperComposer composer;
             composer.shareImages = share;
@@ -277,7 +257,7 @@ void BM_BuildPaper(benchmark::State& state) {
                 report = BuildExamPaper(composer, list);
             }
         });
-        peak = StatusMiB("VmHWM:");
+        peak = StatusMiB("VmHWM:").value_or(0);
         state.SetIterationTime(build.wall);
     }
     SetProgramAppFolderOverride(std::nullopt);

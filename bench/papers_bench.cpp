@@ -5,10 +5,10 @@
 //
 // Counters: pages of all papers written and of each paper, and the papers' total size.
 
+#include "BenchExam.h"
 #include "ExamListGenerator.h"
 #include "app/ExamListFile.h"
 #include "app/PaperRun.h"
-#include "support/PngWriter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,38 +21,18 @@
 namespace {
 
 using namespace quorvane;
-
-constexpr int kQuestions = 1000;
-constexpr int kDistinctImages = 24;
-constexpr std::uint32_t kImageWidth = 900;
-constexpr std::uint32_t kImageHeight = 400;
-constexpr std::uint32_t kTextImageHeight = 500;
-constexpr std::uint32_t kSideMarkPixels = 60;
+using namespace quorvane::bench;
 
 // The program folder of the exam; made once, removed at exit.
 class BenchFolder {
 public:
     BenchFolder() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "quorvane-papers-XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr) {
-            std::abort();
-        }
-        root = templ;
+        root = MakeTempFolder("quorvane-papers");
         program = root + "/program";
         std::filesystem::create_directories(program + "/qvd");
         std::ofstream(program + "/qvd/exam.txt", std::ios::binary)
             << GenerateExamListCp949(kQuestions);
-        testing::WritePng(program + "/qvd/A001400721.png", {kSideMarkPixels, kSideMarkPixels},
-                          testing::TextLikeSample);
-        for (int i = 0; i < kDistinctImages; ++i) {
-            // Shifted strokes, so that the files differ as scanned questions do.
-            auto sample = [i](std::uint32_t x, std::uint32_t y, int c) {
-                return testing::TextLikeSample(x + 13u * i, y + 7u * i, c);
-            };
-            testing::WritePng(Pool(i, false), {kImageWidth, kImageHeight}, sample);
-            testing::WritePng(Pool(i, true), {kImageWidth, kTextImageHeight}, sample);
-        }
+        WriteImagePool(program + "/qvd", root);
         // Every path the records name gets a file.
         ExamList list;
         LoadExamListFile(program, list);
@@ -77,9 +57,7 @@ public:
     std::string program;
 
 private:
-    std::string Pool(int i, bool text) const {
-        return root + "/pool-" + std::to_string(i) + (text ? "-text" : "") + ".png";
-    }
+    std::string Pool(int i, bool text) const { return PoolImagePath(root, i, text); }
 
     static void Link(const std::string& path, const std::string& pool) {
         if (path.empty() || std::filesystem::exists(path)) {

@@ -12,17 +12,14 @@
 // BM_InflateOne: one file's check in memory, libdeflate on the whole image (0) or zlib
 // streaming (1).
 
-#include "exam/CExamInfo.h"
-#include "fs/Folders.h"
+#include "BenchExam.h"
 #include "paper/DrawnImages.h"
 #include "paper/ExamPaperComposer.h"
 #include "paper/ImageVerifier.h"
 #include "paper/PngChunks.h"
 #include "paper/PngDataCheck.h"
-#include "support/PngWriter.h"
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,100 +30,12 @@
 namespace {
 
 using namespace quorvane;
+using namespace quorvane::bench;
 
-constexpr int kQuestions = 1000;
-constexpr int kTextEvery = 5;
-constexpr int kDistinctImages = 24;
-constexpr std::uint32_t kImageWidth = 900;
-constexpr std::uint32_t kImageHeight = 400;
-constexpr std::uint32_t kTextImageHeight = 500;
-constexpr std::uint32_t kSideMarkPixels = 60;
-// Print heights as the exam list gives them (points = value x 0.228815).
-constexpr int kExamPrintHeight = 420;
-constexpr int kObjPrintHeight = 180;
-constexpr int kAnswerPrintHeight = 260;
-constexpr int kExplainPrintHeight = 520;
-constexpr std::int32_t kTextHeight = 110; // points
-
-float Points(int printHeight) {
-    return static_cast<float>(printHeight * 0.228815);
-}
-
-// The program folder: a pool of distinct images, each path of the paper a copy of one.
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string templ =
-            (std::filesystem::temp_directory_path() / "quorvane-verify-bench-XXXXXX").string();
-        if (mkdtemp(templ.data()) == nullptr) {
-            std::abort();
-        }
-        root = templ;
-        std::filesystem::create_directories(root + "/qvd/images");
-        SetProgramAppFolderOverride(root);
-        testing::WritePng(root + "/qvd/A001400721.png", {kSideMarkPixels, kSideMarkPixels},
-                          testing::TextLikeSample);
-        for (int i = 0; i < kDistinctImages; ++i) {
-            auto sample = [i](std::uint32_t x, std::uint32_t y, int c) {
-                return testing::TextLikeSample(x + 13u * i, y + 7u * i, c);
-            };
-            testing::WritePng(Pool(i, false), {kImageWidth, kImageHeight}, sample);
-            testing::WritePng(Pool(i, true), {kImageWidth, kTextImageHeight}, sample);
-        }
-    }
-    ~BenchFolder() {
-        SetProgramAppFolderOverride(std::nullopt);
-        std::error_code ignored;
-        std::filesystem::remove_all(root, ignored);
-    }
-
-    std::string ImagePath(int question, const std::string& section) {
-        const std::string path =
-            root + "/qvd/images/" + std::to_string(question) + "-" + section + ".png";
-        if (!std::filesystem::exists(path)) {
-            const int pool = (question * 4 + static_cast<int>(section.size())) % kDistinctImages;
-            std::filesystem::copy_file(Pool(pool, section == "text"), path);
-        }
-        return path;
-    }
-
-    std::string Pool(int i, bool text) const {
-        return root + "/qvd/pool-" + std::to_string(i) + (text ? "-text" : "") + ".png";
-    }
-
-    std::string root;
-};
-
-BenchFolder& Folder() {
-    static BenchFolder folder;
+// Every path a copy of its pool file, so that a cold run verifies each one.
+BenchExamFolder& Folder() {
+    static BenchExamFolder folder("quorvane-verify-bench", PoolFile::Copy);
     return folder;
-}
-
-ExamList MakeList() {
-    ExamList list;
-    for (int i = 0; i < kQuestions; ++i) {
-        auto question = std::make_unique<CExamInfo>();
-        question->answerType = "obj";
-        question->difficulty = "d" + std::to_string(1 + i % 4);
-        auto heights = std::make_unique<PrintHeights>();
-        heights->examHeight = Points(kExamPrintHeight);
-        heights->objHeight = Points(kObjPrintHeight);
-        heights->questionHeight = heights->objHeight + heights->examHeight;
-        heights->answerHeight = Points(kAnswerPrintHeight);
-        heights->explainHeight = Points(kExplainPrintHeight);
-        question->objHeights = std::move(heights);
-        if (i % kTextEvery == 0) {
-            question->textKey = 1 + i / kTextEvery;
-            question->textHeight = kTextHeight;
-            question->textImagePath = Folder().ImagePath(i, "text");
-        }
-        question->examImagePath = Folder().ImagePath(i, "exam");
-        question->objectiveImagePath = Folder().ImagePath(i, "objective");
-        question->answerImagePath = Folder().ImagePath(i, "answer");
-        question->explainImagePath = Folder().ImagePath(i, "explain");
-        list.push_back(std::move(question));
-    }
-    return list;
 }
 
 // Lays out, draws and saves the paper; the number of images that failed.
@@ -159,7 +68,7 @@ void BM_ComposeVerified(benchmark::State& state) {
     double failed = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ExamList list = MakeList();
+        ExamList list = MakeBenchExamList(Folder());
         std::filesystem::remove(cache);
         if (mode == 2) {
             Compose(list, true, cache, output);
@@ -171,7 +80,7 @@ void BM_ComposeVerified(benchmark::State& state) {
 }
 
 void BM_VerifyAll(benchmark::State& state) {
-    ExamList list = MakeList();
+    ExamList list = MakeBenchExamList(Folder());
     // Placements, so that every section counts as drawn.
     ExamPaperComposer layout;
     layout.showAnswers = true;

@@ -47,20 +47,27 @@ std::string DescribePageLimit(int firstDroppedQuestion, std::int32_t pagesKept) 
            " and every question after it are missing or cut short";
 }
 
-std::vector<std::string> DescribeProblems(const BuildReport& report) {
+std::vector<std::string> DescribeListLines(ExamListProblem problem, const std::string& listPath,
+                                           ListEncoding encoding,
+                                           const std::vector<ListWarning>& warnings) {
     std::vector<std::string> lines;
-    std::string listLine =
-        DescribeListProblem(report.listProblem, report.listPath, report.listEncoding);
-    const bool hinted = !listLine.empty() && report.listEncoding != ListEncoding::Cp949;
+    std::string listLine = DescribeListProblem(problem, listPath, encoding);
+    const bool hinted = !listLine.empty() && encoding != ListEncoding::Cp949;
     if (!listLine.empty()) {
         lines.push_back(std::move(listLine));
     }
-    for (const ListWarning& warning : report.listWarnings) {
+    for (const ListWarning& warning : warnings) {
         // The list's line already says what the encoding warning would.
         if (!(hinted && warning.kind == ListWarningKind::ForeignEncoding)) {
             lines.push_back(DescribeListWarning(warning));
         }
     }
+    return lines;
+}
+
+std::vector<std::string> DescribeProblems(const BuildReport& report) {
+    std::vector<std::string> lines = DescribeListLines(report.listProblem, report.listPath,
+                                                       report.listEncoding, report.listWarnings);
     for (const std::string& path : report.failedImages) {
         lines.push_back("cannot load the image file " + path);
     }

@@ -20,6 +20,12 @@ std::vector<std::string> DescribeProblems(const BuildReport& report);
 std::string DescribeListProblem(ExamListProblem problem, const std::string& listPath,
                                 ListEncoding encoding = ListEncoding::Cp949);
 
+// The exam list file's problem line, if any, then one line for each warning; the warning about
+// a foreign encoding is left out when the problem line already carries the encoding hint.
+std::vector<std::string> DescribeListLines(ExamListProblem problem, const std::string& listPath,
+                                           ListEncoding encoding,
+                                           const std::vector<ListWarning>& warnings);
+
 // Why nothing is written when no user folder can be found (no HOME, no password entry): names
 // --user-folder.
 std::string NoUserFolderText();

@@ -88,19 +88,8 @@ std::string DescribeListWarning(const ListWarning& warning) {
 }
 
 std::vector<std::string> DescribeListCheck(const ListCheckReport& report) {
-    std::vector<std::string> lines;
-    std::string listLine =
-        DescribeListProblem(report.listProblem, report.listPath, report.listEncoding);
-    // The list's line then says what the encoding warning would.
-    const bool hinted = !listLine.empty() && report.listEncoding != ListEncoding::Cp949;
-    if (!listLine.empty()) {
-        lines.push_back(std::move(listLine));
-    }
-    for (const ListWarning& warning : report.warnings) {
-        if (!(hinted && warning.kind == ListWarningKind::ForeignEncoding)) {
-            lines.push_back(DescribeListWarning(warning));
-        }
-    }
+    std::vector<std::string> lines = DescribeListLines(report.listProblem, report.listPath,
+                                                       report.listEncoding, report.warnings);
     for (const MissingImage& image : report.missingImages) {
         lines.push_back((image.questionNumber > 0
                              ? "question " + std::to_string(image.questionNumber) + ": "

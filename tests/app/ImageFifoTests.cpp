@@ -3,11 +3,9 @@
 #include "AppTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
-#include <thread>
 
 namespace quorvane {
 namespace {
@@ -19,54 +17,11 @@ namespace fs = std::filesystem;
 
 constexpr auto kDeadline = std::chrono::seconds(30);
 
-struct TimedResult {
-    bool finished = false;
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs the program like testing::RunProcess, but kills it once the deadline has passed.
-TimedResult RunWithin(const std::vector<std::string>& args, const fs::path& scratch) {
-    const std::string outPath = (scratch / "stdout.txt").string();
-    const std::string errPath = (scratch / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argStrings{QUORVANE_BUILD_EXE};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    TimedResult result;
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, QUORVANE_BUILD_EXE, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << QUORVANE_BUILD_EXE;
-        return result;
-    }
-    const auto end = std::chrono::steady_clock::now() + kDeadline;
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return result;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    result.finished = true;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
-    return result;
+// Runs the program, killing it once the deadline has passed.
+testing::ProcessResult RunWithin(const std::vector<std::string>& args, const fs::path& scratch) {
+    testing::RunOptions options;
+    options.deadline = kDeadline;
+    return testing::RunProcess(QUORVANE_BUILD_EXE, args, scratch, options);
 }
 
 TEST(ImageFifoTest, AFifoImageIsReportedWithoutWaiting) {
@@ -103,8 +58,8 @@ TEST(ImageFifoTest, AFifoImageIsReportedWithoutWaiting) {
         if (row.share) {
             args.push_back("--share-images");
         }
-        const TimedResult result = RunWithin(args, scratch);
-        ASSERT_TRUE(result.finished) << "still waiting after " << kDeadline.count() << " s";
+        const testing::ProcessResult result = RunWithin(args, scratch);
+        ASSERT_FALSE(result.timedOut) << "still waiting after " << kDeadline.count() << " s";
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_NE(result.err.find("cannot load the image file " + fifo.string() + "\n"),
                   std::string::npos)

@@ -5,12 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 namespace quorvane {
 namespace {
@@ -23,75 +21,11 @@ using testing::WriteFile;
 namespace fs = std::filesystem;
 
 constexpr auto kTimeLimit = std::chrono::seconds(30);
-constexpr auto kPollInterval = std::chrono::milliseconds(20);
 
 const std::string kOneQuestionList =
     R"({"exam_list":[{"exam_key":305,"difficulty":"d1","answer_type_list":[{"answer_type":"obj",)"
     R"("exam_print_height":400,"obj_print_height":200,"answer_print_height":100,)"
     R"("explain_print_height":150}]}]})";
-
-struct TimedResult {
-    ProcessResult process;
-    bool timedOut = false;
-};
-
-// Runs quorvane-build with args and extra environment entries ("NAME=value"), killing it when
-// it has not ended within the time limit.
-TimedResult RunWithTimeLimit(const std::vector<std::string>& args,
-                             const std::vector<std::string>& environment, const fs::path& scratch) {
-    const std::string program = QUORVANE_BUILD_EXE;
-    const std::string outPath = (scratch / "stdout.txt").string();
-    const std::string errPath = (scratch / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argStrings{program};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<std::string> envStrings(environment);
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        envStrings.emplace_back(*entry); // the first entry of a name counts
-    }
-    std::vector<char*> envp;
-    for (std::string& entry : envStrings) {
-        envp.push_back(entry.data());
-    }
-    envp.push_back(nullptr);
-
-    TimedResult result;
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return result;
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            result.timedOut = true;
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        std::this_thread::sleep_for(kPollInterval);
-    }
-    if (!result.timedOut && WIFEXITED(status)) {
-        result.process.exitCode = WEXITSTATUS(status);
-    }
-    result.process.out = ReadFile(outPath);
-    result.process.err = ReadFile(errPath);
-    return result;
-}
 
 class ImageVerificationBuildTest : public ::testing::Test {
 protected:
@@ -114,14 +48,18 @@ protected:
                (std::string("305-print-obj-") + section + ".png");
     }
 
-    TimedResult Run(const std::vector<std::string>& extra,
-                    const std::vector<std::string>& environment = {}) {
+    // Runs quorvane-build with args and extra environment entries ("NAME=value"), killing it
+    // when it has not ended within the time limit.
+    ProcessResult Run(const std::vector<std::string>& extra,
+                      const std::vector<std::string>& environment = {}) {
         std::vector<std::string> args{"--program-folder", programFolder().string(), "--user-folder",
                                       (temp.path / "user").string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<std::string> env{"XDG_CACHE_HOME=" + cacheHome().string()};
-        env.insert(env.begin(), environment.begin(), environment.end());
-        return RunWithTimeLimit(args, env, scratch());
+        testing::RunOptions options;
+        options.setEnvironment = environment;
+        options.setEnvironment.push_back("XDG_CACHE_HOME=" + cacheHome().string());
+        options.deadline = kTimeLimit;
+        return testing::RunProcess(QUORVANE_BUILD_EXE, args, scratch(), options);
     }
 
     TempFolder temp;
@@ -161,31 +99,30 @@ TEST_F(ImageVerificationBuildTest, UnusableImagesAreToldAndTheBuildEndsInTime) {
         const fs::path image = row.section != nullptr ? Image(row.section)
                                                       : programFolder() / "qvd" / "A001400721.png";
         row.replace(image);
-        const TimedResult result = Run(row.extra);
+        const ProcessResult result = Run(row.extra);
         ASSERT_FALSE(result.timedOut);
-        EXPECT_EQ(result.process.exitCode, 1);
-        EXPECT_EQ(Lines(result.process.err),
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(Lines(result.err),
                   std::vector<std::string>{"quorvane-build: cannot load the image file " +
                                            image.string()});
-        EXPECT_EQ(
-            Lines(result.process.out),
-            (std::vector<std::string>{"ERROR: error_no=103B, detail_no=0", outputFile().string()}));
+        EXPECT_EQ(Lines(result.out), (std::vector<std::string>{"ERROR: error_no=103B, detail_no=0",
+                                                               outputFile().string()}));
         EXPECT_TRUE(testing::LooksLikePdf(ReadFile(outputFile())));
     }
 }
 
 TEST_F(ImageVerificationBuildTest, VerifiedImagesAreRememberedInTheCacheHome) {
-    const TimedResult cold = Run({"--strict"});
+    const ProcessResult cold = Run({"--strict"});
     ASSERT_FALSE(cold.timedOut);
-    EXPECT_EQ(cold.process.exitCode, 0);
+    EXPECT_EQ(cold.exitCode, 0);
     const fs::path cache = cacheHome() / "velmorra" / "kestrune" / "verified-png";
     ASSERT_TRUE(fs::is_regular_file(cache));
     const std::string coldPaper = ReadFile(outputFile());
     const std::string entries = ReadFile(cache);
 
-    const TimedResult warm = Run({"--strict"});
-    EXPECT_EQ(warm.process.exitCode, 0);
-    EXPECT_EQ(warm.process.err, "");
+    const ProcessResult warm = Run({"--strict"});
+    EXPECT_EQ(warm.exitCode, 0);
+    EXPECT_EQ(warm.err, "");
     EXPECT_EQ(ReadFile(outputFile()), coldPaper);
     EXPECT_EQ(ReadFile(cache), entries); // nothing new to remember
 }
@@ -193,10 +130,10 @@ TEST_F(ImageVerificationBuildTest, VerifiedImagesAreRememberedInTheCacheHome) {
 // A cache home that cannot hold the cache costs nothing but time.
 TEST_F(ImageVerificationBuildTest, CacheThatCannotBeWrittenDoesNotFailTheBuild) {
     WriteFile(cacheHome(), "a file where the cache folder should be");
-    const TimedResult result = Run({"--strict"});
+    const ProcessResult result = Run({"--strict"});
     ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(result.process.exitCode, 0);
-    EXPECT_EQ(result.process.err, "");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
     EXPECT_TRUE(testing::LooksLikePdf(ReadFile(outputFile())));
 }
 

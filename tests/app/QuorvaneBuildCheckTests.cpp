@@ -1,12 +1,11 @@
 // quorvane-build's reports of what it cannot do whole: --check, a closed standard output, no
 // user folder, the PDF library's page limit.
 #include "AppTestSupport.h"
+#include "BuildFolderTest.h"
 
 #include <gtest/gtest.h>
 
-#include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -43,30 +42,16 @@ std::string Utf16(const std::string& ascii, bool bigEndian) {
     return bytes;
 }
 
-class QuorvaneBuildCheckTest : public ::testing::Test {
+class QuorvaneBuildCheckTest : public testing::BuildFolderTest {
 protected:
     void SetUp() override {
-        fs::create_directories(scratch());
+        BuildFolderTest::SetUp();
         testing::WriteQuestionImages(programFolder(), 305, "obj");
     }
 
-    fs::path programFolder() const { return temp.path / "program"; }
-    fs::path userFolder() const { return temp.path / "user"; }
-    fs::path scratch() const { return temp.path / "scratch"; }
-    fs::path listFile() const { return programFolder() / "qvd" / "exam.txt"; }
-    fs::path outputFile() const { return userFolder() / "quorv" / "quorv.pdf"; }
     std::string examFolder(const std::string& key) const {
         return (programFolder() / "qvd" / "local_exam" / ("ek-" + key)).string() + "/";
     }
-
-    ProcessResult Run(const std::vector<std::string>& extra) {
-        std::vector<std::string> args{"--program-folder", programFolder().string(), "--user-folder",
-                                      userFolder().string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return testing::RunProcess(kBuildProgram, args, scratch());
-    }
-
-    TempFolder temp;
 };
 
 TEST_F(QuorvaneBuildCheckTest, CheckNamesEveryKindOfProblemAndWritesNothing) {
@@ -217,52 +202,9 @@ TEST_F(QuorvaneBuildCheckTest, WarningsAreToldByTheBuildAndFailItOnlyWhenStrict)
 
 // Runs the program with standard output a pipe that nobody reads, SIGPIPE at its default.
 ProcessResult RunIntoClosedPipe(const std::vector<std::string>& args, const fs::path& scratch) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        ADD_FAILURE() << "cannot make a pipe";
-        return {};
-    }
-    close(pipeEnds[0]);
-    const std::string errPath = (scratch / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<std::string> argStrings{kBuildProgram};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    ProcessResult result;
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, kBuildProgram, &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << kBuildProgram;
-        return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
-    result.err = ReadFile(errPath);
-    return result;
+    testing::RunOptions options;
+    options.stdoutToClosedPipe = true;
+    return testing::RunProcess(kBuildProgram, args, scratch, options);
 }
 
 TEST_F(QuorvaneBuildCheckTest, AClosedStandardOutputStillGetsThePaperSaved) {
@@ -303,38 +245,11 @@ std::optional<uid_t> UnknownUserId() {
 // Runs the program as that user with only PATH in its environment, output into scratch.
 ProcessResult RunAsUserWithoutHome(uid_t uid, const std::vector<std::string>& args,
                                    const fs::path& scratch) {
-    const std::string outPath = (scratch / "stdout.txt").string();
-    const std::string errPath = (scratch / "stderr.txt").string();
-    std::vector<std::string> argStrings{kBuildProgram};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : argStrings) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    std::string path = "PATH=/usr/bin:/bin";
-    char* envp[] = {path.data(), nullptr};
-
-    ProcessResult result;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-        if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
-            setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0) {
-            _exit(127);
-        }
-        execve(kBuildProgram, argv.data(), envp);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
-    result.out = ReadFile(outPath);
-    result.err = ReadFile(errPath);
-    return result;
+    testing::RunOptions options;
+    options.user = uid;
+    options.inheritEnvironment = false;
+    options.setEnvironment = {"PATH=/usr/bin:/bin"};
+    return testing::RunProcess(kBuildProgram, args, scratch, options);
 }
 
 TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {

@@ -1,5 +1,6 @@
 // quorvane-build run as the user runs it, on temporary program and user folders.
 #include "AppTestSupport.h"
+#include "BuildFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -28,24 +29,8 @@ const std::string kOneQuestionList =
     R"("exam_print_height":400,"obj_print_height":200,"answer_print_height":100,)"
     R"("explain_print_height":150}]}]})";
 
-class QuorvaneBuildTest : public ::testing::Test {
+class QuorvaneBuildTest : public testing::BuildFolderTest {
 protected:
-    void SetUp() override { fs::create_directories(scratch()); }
-
-    fs::path programFolder() const { return temp.path / "program"; }
-    fs::path userFolder() const { return temp.path / "user"; }
-    fs::path scratch() const { return temp.path / "scratch"; }
-    fs::path listFile() const { return programFolder() / "qvd" / "exam.txt"; }
-    fs::path outputFile() const { return userFolder() / "quorv" / "quorv.pdf"; }
-
-    // Runs quorvane-build on the temporary folders, with extra arguments after the folders.
-    ProcessResult Run(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args{"--program-folder", programFolder().string(), "--user-folder",
-                                      userFolder().string()};
-        args.insert(args.end(), extra.begin(), extra.end());
-        return testing::RunProcess(kBuildProgram, args, scratch());
-    }
-
     // Standard output: the library's error lines, if any, then the paper's path.
     void ExpectPathLast(const ProcessResult& result, const fs::path& output) {
         const std::vector<std::string> lines = Lines(result.out);
@@ -56,8 +41,6 @@ protected:
             EXPECT_TRUE(std::regex_match(lines[i], errorLine)) << lines[i];
         }
     }
-
-    TempFolder temp;
 };
 
 TEST_F(QuorvaneBuildTest, ListProblemsAreToldAndTheOnePagePaperIsWritten) {
