@@ -105,6 +105,24 @@ TEST_F(WorkbenchTest, TheStudentPaperShowsNoAnswersAndOpensAtTheSamePage) {
     EXPECT_GT(testing::AnswerPixelsInDocument(*ShownDocument(dialog)), 0);
 }
 
+TEST_F(WorkbenchTest, TheCommandLinesPaperAndTitleAreShownOnceBuilt) {
+    PaperRequest options;
+    options.papers = {PaperKind::Key, PaperKind::Student};
+    options.title =
+        "1\xED\x95\x99\xEA\xB8\xB0 \xEC\xA4\x91\xEA\xB0\x84\xEA\xB3\xA0\xEC\x82\xAC"; // 1학기
+                                                                                      // 중간고사
+    CQuorvaneDlg dialog(options);
+    Start(dialog);
+    // The start-up run wrote the specified paper; the key follows it, with the title asked for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.ShownKind() == PaperKind::Key; },
+                                testing::kBuildTimeoutMs));
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    EXPECT_EQ(dialog.ShownPath(), (user / "quorv" / "quorv-key.pdf").string());
+    EXPECT_EQ(ShownDocument(dialog)->metaData(QPdfDocument::MetaDataField::Title).toString(),
+              QString::fromUtf8(*options.title));
+    EXPECT_TRUE(fs::exists(user / "quorv" / "quorv-student.pdf"));
+}
+
 TEST_F(WorkbenchTest, ATouchedImageRebuildsOnceAndTheViewKeepsItsPageAndZoom) {
     CQuorvaneDlg dialog;
     Start(dialog);
