@@ -18,21 +18,6 @@ using namespace quorvane::testing;
 
 const SectionHeights kHeights{50.0f, 20.0f, 40.0f, 30.0f};
 
-std::string DrawCapturingOutput(ExamPaperComposer& composer, ExamList& list, bool answers = true,
-                                bool explanations = true) {
-    EXPECT_TRUE(composer.OpenDocument());
-    composer.showAnswers = answers;
-    composer.showExplanations = explanations;
-    composer.LayOutQuestions(list);
-    ::testing::internal::CaptureStdout();
-    composer.DrawQuestions(list);
-    return ::testing::internal::GetCapturedStdout();
-}
-
-const char* LoaderName(ImageLoader loader) {
-    return loader == ImageLoader::Library ? "library loader" : "pass-through loader";
-}
-
 class ImageVerificationDrawingTest : public PaperTest {
 protected:
     // An answer image of kAnswerPixels x 20 pixels with its IDAT data made by makeIdat from the
@@ -75,19 +60,7 @@ TEST_F(ImageVerificationDrawingTest, DamagedImageDataCostsOneLineAndThatImageOnl
     for (const Row& row : rows) {
         for (ImageLoader loader : {ImageLoader::PassThrough, ImageLoader::Library}) {
             SCOPED_TRACE(row.name + ", " + LoaderName(loader));
-            const std::string damaged = AnswerImage(row.makeIdat);
-            ExamPaperComposer composer;
-            composer.imageLoader = loader;
-            ExamList list;
-            list.push_back(Question(kHeights));
-            list[0]->answerImagePath = damaged;
-            EXPECT_EQ(DrawCapturingOutput(composer, list), "ERROR: error_no=103B, detail_no=0\n");
-            EXPECT_EQ(composer.FailedImages(), std::vector<std::string>{damaged});
-            const PdfDocument pdf = SaveAndRead(composer);
-            ASSERT_EQ(pdf.pages.size(), 1u);
-            EXPECT_TRUE(ImagesOf(pdf.pages[0], kAnswerPixels).empty());
-            EXPECT_EQ(ImagesOf(pdf.pages[0], kExamPixels).size(), 1u);
-            EXPECT_EQ(ImagesOf(pdf.pages[0], kExplainPixels).size(), 1u);
+            ExpectOnlyTheAnswerImageRefused(loader, AnswerImage(row.makeIdat));
         }
     }
 }

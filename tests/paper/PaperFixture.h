@@ -31,6 +31,21 @@ inline constexpr std::uint32_t kSideMarkPixels = 60;
 inline constexpr char kTitle[] = "\xC1\xA6\xB8\xF1"; // a Korean word in CP949
 inline constexpr char kSubtitle[] = "subtitle";
 
+// The images of a page drawn from files of that pixel width.
+inline std::vector<PdfImage> ImagesOf(const PdfPage& page, std::uint32_t pixelWidth) {
+    std::vector<PdfImage> found;
+    for (const PdfImage& image : page.images) {
+        if (image.pixelWidth == static_cast<int>(pixelWidth)) {
+            found.push_back(image);
+        }
+    }
+    return found;
+}
+
+inline const char* LoaderName(ImageLoader loader) {
+    return loader == ImageLoader::Library ? "library loader" : "pass-through loader";
+}
+
 class PaperTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,20 +104,39 @@ protected:
         return document.value_or(PdfDocument{});
     }
 
+    // Lays out and draws the list, returning what the composer prints while it draws.
+    std::string DrawCapturingOutput(ExamPaperComposer& composer, ExamList& list,
+                                    bool answers = true, bool explanations = true) {
+        EXPECT_TRUE(composer.OpenDocument());
+        composer.showAnswers = answers;
+        composer.showExplanations = explanations;
+        composer.LayOutQuestions(list);
+        ::testing::internal::CaptureStdout();
+        composer.DrawQuestions(list);
+        return ::testing::internal::GetCapturedStdout();
+    }
+
+    // Draws one question whose answer image is the unreadable file `damaged`: the library's
+    // line for a file that is no PNG it can read, that file alone failed, and the question's
+    // other images still on the page.
+    void ExpectOnlyTheAnswerImageRefused(ImageLoader loader, const std::string& damaged) {
+        ExamPaperComposer composer;
+        composer.imageLoader = loader;
+        ExamList list;
+        list.push_back(Question({50.0f, 20.0f, 40.0f, 30.0f}));
+        list[0]->answerImagePath = damaged;
+        EXPECT_EQ(DrawCapturingOutput(composer, list), "ERROR: error_no=103B, detail_no=0\n");
+        EXPECT_EQ(composer.FailedImages(), std::vector<std::string>{damaged});
+        const PdfDocument pdf = SaveAndRead(composer);
+        ASSERT_EQ(pdf.pages.size(), 1u);
+        EXPECT_TRUE(ImagesOf(pdf.pages[0], kAnswerPixels).empty());
+        EXPECT_EQ(ImagesOf(pdf.pages[0], kExamPixels).size(), 1u);
+        EXPECT_EQ(ImagesOf(pdf.pages[0], kExplainPixels).size(), 1u);
+    }
+
     PaperTempFolder folder;
     std::string programFolder;
     std::string sideMarkPath;
 };
-
-// The images of a page drawn from files of that pixel width.
-inline std::vector<PdfImage> ImagesOf(const PdfPage& page, std::uint32_t pixelWidth) {
-    std::vector<PdfImage> found;
-    for (const PdfImage& image : page.images) {
-        if (image.pixelWidth == static_cast<int>(pixelWidth)) {
-            found.push_back(image);
-        }
-    }
-    return found;
-}
 
 } // namespace quorvane::testing

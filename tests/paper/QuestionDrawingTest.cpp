@@ -231,20 +231,9 @@ TEST_F(QuestionDrawingTest, ShrunkSectionIsDrawnAtItsScale) {
     EXPECT_NEAR(number[0].y, 654.654 - 14.17, 1e-3);
 }
 
-// Captures what the composer prints while it draws.
-std::string DrawCapturingOutput(ExamPaperComposer& composer, ExamList& list) {
-    EXPECT_TRUE(composer.OpenDocument());
-    composer.showAnswers = true;
-    composer.showExplanations = true;
-    composer.LayOutQuestions(list);
-    ::testing::internal::CaptureStdout();
-    composer.DrawQuestions(list);
-    return ::testing::internal::GetCapturedStdout();
-}
-
 TEST_F(QuestionDrawingTest, MissingImageCostsOneLineAndThatImageOnly) {
     for (ImageLoader loader : {ImageLoader::Library, ImageLoader::PassThrough}) {
-        SCOPED_TRACE(loader == ImageLoader::Library ? "library loader" : "pass-through loader");
+        SCOPED_TRACE(LoaderName(loader));
         ExamPaperComposer composer;
         composer.imageLoader = loader;
         ExamList list;
@@ -295,23 +284,8 @@ TEST_F(CorruptPngTest, CorruptImageCostsOneLineAndThatImageOnly) {
     };
     for (const Row& row : rows) {
         for (ImageLoader loader : {ImageLoader::Library, ImageLoader::PassThrough}) {
-            SCOPED_TRACE(row.name + (loader == ImageLoader::Library ? ", library loader"
-                                                                    : ", pass-through loader"));
-            const std::string damaged = Damaged("damaged.png", row.keep, row.flip);
-            ExamPaperComposer composer;
-            composer.imageLoader = loader;
-            ExamList list;
-            list.push_back(Question({50.0f, 20.0f, 40.0f, 30.0f}));
-            list[0]->answerImagePath = damaged;
-            const std::string output = DrawCapturingOutput(composer, list);
-            // The library's line for a file that is no PNG it can read.
-            EXPECT_EQ(output, "ERROR: error_no=103B, detail_no=0\n");
-            EXPECT_EQ(composer.FailedImages(), std::vector<std::string>{damaged});
-            const PdfDocument pdf = SaveAndRead(composer);
-            ASSERT_EQ(pdf.pages.size(), 1u);
-            EXPECT_TRUE(ImagesOf(pdf.pages[0], kAnswerPixels).empty());
-            EXPECT_EQ(ImagesOf(pdf.pages[0], kExamPixels).size(), 1u);
-            EXPECT_EQ(ImagesOf(pdf.pages[0], kExplainPixels).size(), 1u);
+            SCOPED_TRACE(row.name + ", " + LoaderName(loader));
+            ExpectOnlyTheAnswerImageRefused(loader, Damaged("damaged.png", row.keep, row.flip));
         }
     }
 }
