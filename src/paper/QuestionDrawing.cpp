@@ -68,6 +68,9 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
         // Every image that failed while this question was drawn was one of its own.
         failedImageQuestions.resize(failedImages.size(), static_cast<int>(index + 1));
     }
+    if (verifier) {
+        verifier->Finish(); // once, after the last question: the helper works for the whole pass
+    }
 }
 
 // The paper's steps in order; that order is also the stacking order on the page.
@@ -102,9 +105,6 @@ void ExamPaperComposer::DrawQuestion(int number, const CExamInfo& question) {
         if (step.carriesMarks && placement != nullptr) {
             DrawMarks(number, question, *placement, BlockTop(question, step.section, *placement));
         }
-    }
-    if (verifier) {
-        verifier->Finish();
     }
 }
 
