@@ -70,19 +70,21 @@ FileStatus StatFile(const std::string& path) {
     return {FileKind::Regular, FileIdentity::Of(status)};
 }
 
-std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
+std::optional<FileIdentity>
+ReadRegularFileInto(const std::string& path, std::uint64_t maxBytes,
+                    const std::function<char*(std::size_t)>& bufferFor) {
     struct stat status {};
     const Descriptor file(OpenIfRegular(path, status).fd);
     if (file.get() < 0 || static_cast<std::uint64_t>(status.st_size) > maxBytes) {
         return std::nullopt;
     }
-    RegularFileBytes read;
-    read.identity = FileIdentity::Of(status);
-    read.bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < read.bytes.size()) {
-        const ssize_t count =
-            ::read(file.get(), read.bytes.data() + done, read.bytes.size() - done);
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    char* const buffer = bufferFor(size);
+    if (buffer == nullptr) {
+        return std::nullopt;
+    }
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t count = ::read(file.get(), buffer + done, size - done);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -91,6 +93,20 @@ std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::ui
         }
         done += static_cast<std::size_t>(count);
     }
+    return FileIdentity::Of(status);
+}
+
+std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
+    RegularFileBytes read;
+    const std::optional<FileIdentity> identity =
+        ReadRegularFileInto(path, maxBytes, [&read](std::size_t size) {
+            read.bytes.resize(size);
+            return read.bytes.data();
+        });
+    if (!identity) {
+        return std::nullopt;
+    }
+    read.identity = *identity;
     return read;
 }
 
