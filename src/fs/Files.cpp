@@ -1,11 +1,11 @@
 #include "fs/Files.h"
 
-#include <fcntl.h>
+#include "fs/RegularFile.h"
+
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -32,39 +32,6 @@ void DropTrailingSeparator(std::string& path) {
     }
 }
 
-// Closes the descriptor when the reader leaves, whichever way.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-// The file opened for reading when it is a regular file; otherwise a descriptor of -1.
-// O_NONBLOCK keeps a FIFO from stalling the open; only regular files are read, so a folder, a
-// FIFO or a device reads as "" like any file that cannot be opened.
-int OpenRegularFile(const std::string& path) {
-    if (!PathExists(path)) {
-        return -1;
-    }
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat status {};
-    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 } // namespace
 
 void EnsureDirectory(const std::string& path) {
@@ -85,44 +52,40 @@ void EnsureDirectory(const std::string& path) {
     }
 }
 
+// Only regular files are read (see RegularFile): a folder, a FIFO or a device reads as "" like
+// any file that cannot be opened.
 std::string ReadWholeFile(const std::string& path) {
-    const FileDescriptor file(OpenRegularFile(path));
-    if (file.get() < 0) {
+    const RegularFile file(path);
+    if (file.Stream() == nullptr) {
         return {};
     }
 
     std::string text;
     std::array<char, kReadBlockSize + 1> block{}; // room for the NUL after a full block
     for (;;) {
-        const ssize_t count = read(file.get(), block.data(), kReadBlockSize);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
+        const std::size_t count = std::fread(block.data(), 1, kReadBlockSize, file.Stream());
+        if (count == 0) {
             break; // end of file; a failed read ends the text the same way
         }
-        block[static_cast<std::size_t>(count)] = '\0';
+        block[count] = '\0';
         text.append(block.data(), std::strlen(block.data()));
     }
     return text;
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    const FileDescriptor file(OpenRegularFile(path));
-    if (file.get() < 0) {
+    const RegularFile file(path);
+    if (file.Stream() == nullptr) {
         return {};
     }
     std::string bytes;
     std::array<char, kRawReadBlockSize> block{};
     for (;;) {
-        const ssize_t count = read(file.get(), block.data(), block.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
+        const std::size_t count = std::fread(block.data(), 1, block.size(), file.Stream());
+        if (count == 0) {
             break;
         }
-        bytes.append(block.data(), static_cast<std::size_t>(count));
+        bytes.append(block.data(), count);
     }
     return bytes;
 }

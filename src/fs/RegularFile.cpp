@@ -36,6 +36,27 @@ private:
     int fd;
 };
 
+// The descriptor of path opened for reading, when it is a regular file, with its status; -1
+// otherwise, with the errno of a failed open, or 0 when the path is no regular file.
+// O_NONBLOCK keeps the open of a FIFO from waiting for a writer; on a regular file it changes
+// nothing, so the descriptor is read as it is.
+struct OpenedFile {
+    int fd = -1;
+    int openErrno = 0;
+};
+
+OpenedFile OpenIfRegular(const std::string& path, struct stat& status) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return {-1, errno};
+    }
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return {};
+    }
+    return {fd, 0};
+}
+
 } // namespace
 
 FileStatus StatFile(const std::string& path) {
@@ -49,21 +70,21 @@ FileStatus StatFile(const std::string& path) {
     return {FileKind::Regular, FileIdentity::Of(status)};
 }
 
-std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one.
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+std::optional<FileIdentity>
+ReadRegularFileInto(const std::string& path, std::uint64_t maxBytes,
+                    const std::function<char*(std::size_t)>& bufferFor) {
     struct stat status {};
-    if (file.get() < 0 || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+    const Descriptor file(OpenIfRegular(path, status).fd);
+    if (file.get() < 0 || static_cast<std::uint64_t>(status.st_size) > maxBytes) {
         return std::nullopt;
     }
-    RegularFileBytes read;
-    read.identity = FileIdentity::Of(status);
-    read.bytes.resize(static_cast<std::size_t>(status.st_size));
-    std::size_t done = 0;
-    while (done < read.bytes.size()) {
-        const ssize_t count =
-            ::read(file.get(), read.bytes.data() + done, read.bytes.size() - done);
+    const std::size_t size = static_cast<std::size_t>(status.st_size);
+    char* const buffer = bufferFor(size);
+    if (buffer == nullptr) {
+        return std::nullopt;
+    }
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t count = ::read(file.get(), buffer + done, size - done);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -72,23 +93,32 @@ std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::ui
         }
         done += static_cast<std::size_t>(count);
     }
+    return FileIdentity::Of(status);
+}
+
+std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
+    RegularFileBytes read;
+    const std::optional<FileIdentity> identity =
+        ReadRegularFileInto(path, maxBytes, [&read](std::size_t size) {
+            read.bytes.resize(size);
+            return read.bytes.data();
+        });
+    if (!identity) {
+        return std::nullopt;
+    }
+    read.identity = *identity;
     return read;
 }
 
 RegularFile::RegularFile(const std::string& path) {
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; on a regular file it
-    // changes nothing, so the descriptor is read as it is.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        openErrno = errno;
-        return;
-    }
     struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        state = State::NotRegular;
+    const OpenedFile opened = OpenIfRegular(path, status);
+    if (opened.fd < 0) {
+        openErrno = opened.openErrno;
+        state = opened.openErrno == 0 ? State::NotRegular : State::OpenFailed;
         return;
     }
+    const int fd = opened.fd;
     stream = fdopen(fd, "rb");
     if (stream == nullptr) {
         openErrno = errno;

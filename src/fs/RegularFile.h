@@ -5,8 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -49,6 +51,12 @@ struct RegularFileBytes {
 // regular file (decided on the open descriptor, so a file swapped for a FIFO is refused too),
 // or holds more than maxBytes.
 std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::uint64_t maxBytes);
+
+// ReadRegularFile into room the caller provides: bufferFor(size) gives room for the file's size
+// bytes, or nullptr when it has none (the read then fails). The identity of the file read (its
+// size among it), or nullopt as ReadRegularFile gives.
+std::optional<FileIdentity> ReadRegularFileInto(const std::string& path, std::uint64_t maxBytes,
+                                                const std::function<char*(std::size_t)>& bufferFor);
 
 // A file opened for reading only when it is a regular file. The open never waits: a FIFO
 // without a writer, or a device, is opened without blocking, seen not to be a regular file

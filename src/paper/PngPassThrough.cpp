@@ -11,12 +11,7 @@
 #include <hpdf_objects.h>
 #include <hpdf_streams.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bit>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <utility>
@@ -180,46 +175,21 @@ char* ReadBuffer(std::size_t size, std::unique_ptr<char[]>& owned) {
     return kept.get();
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int value) : value(value) {}
-    ~Descriptor() {
-        if (value >= 0) {
-            close(value);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int value;
-};
-
 // The whole regular file, or nullopt when it cannot be read, is no regular file (it is then not
 // opened in a way that could block) or is too large for a PDF stream. The buffer is not
 // cleared first: every byte of it is read.
 std::optional<FileBytes> ReadFileBytes(const std::string& path) {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.value < 0 || fstat(file.value, &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > PngLayout::kMaxLength) {
-        return std::nullopt;
-    }
     FileBytes read;
-    read.size = static_cast<std::size_t>(info.st_size);
-    read.identity = FileIdentity::Of(info);
-    read.data = ReadBuffer(read.size, read.owned);
-    if (!read.data) {
+    const std::optional<FileIdentity> identity =
+        ReadRegularFileInto(path, PngLayout::kMaxLength, [&read](std::size_t size) {
+            read.size = size;
+            read.data = ReadBuffer(size, read.owned);
+            return read.data;
+        });
+    if (!identity) {
         return std::nullopt;
     }
-    for (std::size_t done = 0; done < read.size;) {
-        const ssize_t got = ::read(file.value, read.data + done, read.size - done);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return std::nullopt; // unreadable, or shorter than it was a moment ago
-        }
-        done += static_cast<std::size_t>(got);
-    }
+    read.identity = *identity;
     return read;
 }
 
