@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -85,26 +85,17 @@ void EnsureDirectory(const std::string& path) {
     }
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    const FileDescriptor file(OpenRegularFile(path));
-    if (file.get() < 0) {
-        return {};
-    }
-
+std::string CutBlocksAtNul(const std::string& bytes) {
     std::string text;
-    std::array<char, kReadBlockSize + 1> block{}; // room for the NUL after a full block
-    for (;;) {
-        const ssize_t count = read(file.get(), block.data(), kReadBlockSize);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break; // end of file; a failed read ends the text the same way
-        }
-        block[static_cast<std::size_t>(count)] = '\0';
-        text.append(block.data(), std::strlen(block.data()));
+    for (std::size_t start = 0; start < bytes.size(); start += kReadBlockSize) {
+        const std::string_view block = std::string_view(bytes).substr(start, kReadBlockSize);
+        text.append(block.substr(0, block.find('\0')));
     }
     return text;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    return CutBlocksAtNul(ReadFileBytes(path));
 }
 
 std::string ReadFileBytes(const std::string& path) {
