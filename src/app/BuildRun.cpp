@@ -38,7 +38,8 @@ std::vector<std::string> UniqueInOrder(const std::vector<std::string>& paths) {
 BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     BuildReport report;
     // The list's own title and subtitle are not read here: this run prints the fixed texts.
-    const ExamListFile list = LoadExamListFile(GetProgramAppFolder(), examList);
+    const ListCheckLimits checkLimits = PaperListCheckLimits();
+    ExamListFile list = LoadExamListFile(GetProgramAppFolder(), examList, &checkLimits);
     report.listPath = list.path;
     report.listProblem = list.problem;
 
@@ -61,7 +62,10 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     report.saveFailure = composer.SaveFailure();
     composer.FreeDocument();
     report.failedImages = UniqueInOrder(composer.FailedImages());
-    AddListCheck(report);
+    if (list.checked) {
+        report.listWarnings = std::move(list.warnings);
+        report.listEncoding = list.encoding;
+    }
     return report;
 }
 

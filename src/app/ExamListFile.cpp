@@ -29,13 +29,31 @@ std::optional<std::string> StringMember(const JsonObject& members, const char* k
     return JsonGetString(members, key);
 }
 
+// The check runs on the tree before any record is made, so a record that stops the loading
+// does not stop the check; a check that fails only leaves file.checked false.
+void CheckLoadedList(const std::string& bytes, const JsonValue* root, const ListCheckLimits& limits,
+                     ExamListFile& file) {
+    try {
+        file.encoding = DetectListEncoding(bytes);
+        file.warnings = CheckExamList(bytes, root, limits);
+        file.checked = true;
+    } catch (...) {
+        file.encoding = ListEncoding::Cp949;
+        file.warnings.clear();
+    }
+}
+
 // Appends one record per "exam_list" element of the text and says what kept it from doing
 // more. The parsed tree is gone when this returns, however it returns.
-ExamListProblem LoadExamList(const std::string& text, const std::string& programFolder,
-                             ExamList& examList, ExamListFile& file) {
+ExamListProblem LoadExamList(const std::string& bytes, const std::string& text,
+                             const std::string& programFolder, ExamList& examList,
+                             ExamListFile& file, const ListCheckLimits* checkLimits) {
     // The decoded text ends with a NUL, which is where the reader stops.
     const std::u16string wide = DecodeCp949(text);
     const std::unique_ptr<JsonValue> root = ParseJsonText(wide.c_str());
+    if (checkLimits != nullptr) {
+        CheckLoadedList(bytes, root.get(), *checkLimits, file);
+    }
     if (!root) {
         return text.empty() ? ExamListProblem::Unreadable : ExamListProblem::NotJson;
     }
@@ -56,14 +74,16 @@ ExamListProblem LoadExamList(const std::string& text, const std::string& program
 
 } // namespace
 
-ExamListFile LoadExamListFile(const std::string& programFolder, ExamList& examList) {
+ExamListFile LoadExamListFile(const std::string& programFolder, ExamList& examList,
+                              const ListCheckLimits* checkLimits) {
     ExamListFile file;
     file.path = programFolder + std::string(kExamListFile);
-    const std::string text = ReadWholeFile(file.path);
+    const std::string bytes = ReadFileBytes(file.path);
+    const std::string text = CutBlocksAtNul(bytes); // what the reader is given
     // Whatever goes wrong while the list is loaded, the paper is still made from the records
     // appended so far.
     try {
-        file.problem = LoadExamList(text, programFolder, examList, file);
+        file.problem = LoadExamList(bytes, text, programFolder, examList, file, checkLimits);
     } catch (...) {
         file.problem = ExamListProblem::LoadStopped;
     }

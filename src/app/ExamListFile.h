@@ -3,9 +3,11 @@
 // Reading the exam list file of a program folder into question records.
 
 #include "exam/CExamInfo.h"
+#include "exam/ExamListCheck.h"
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
@@ -25,12 +27,19 @@ struct ExamListFile {
     // The root's "title" and "subtitle" members, CP949, when they are strings.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
+    // Filled only when a check was asked for: the file's encoding and the warnings on the
+    // same bytes and tree the records came from. checked stays false when the check failed
+    // (memory), leaving both as they are.
+    bool checked = false;
+    ListEncoding encoding = ListEncoding::Cp949;
+    std::vector<ListWarning> warnings;
 };
 
 // Reads <programFolder>/qvd/exam.txt and appends one record per "exam_list" element to
 // examList (not cleared first), with its image paths in programFolder. Never throws for
 // anything the file holds: an exception while loading ends the loading, and the records
-// appended so far stay.
-ExamListFile LoadExamListFile(const std::string& programFolder, ExamList& examList);
+// appended so far stay. With checkLimits, the file is also checked while it is loaded.
+ExamListFile LoadExamListFile(const std::string& programFolder, ExamList& examList,
+                              const ListCheckLimits* checkLimits = nullptr);
 
 } // namespace quorvane

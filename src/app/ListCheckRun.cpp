@@ -51,7 +51,7 @@ ListCheckReport CheckList(const std::string& listPath, const std::string& progra
     report.listPath = listPath;
     const std::string bytes = ReadFileBytes(listPath);
     report.listEncoding = DetectListEncoding(bytes);
-    const ParsedList parsed = ParseList(ReadWholeFile(listPath));
+    const ParsedList parsed = ParseList(CutBlocksAtNul(bytes));
     report.listProblem = parsed.problem;
     report.warnings = CheckExamList(bytes, parsed.root.get(), PaperListCheckLimits(programFolder));
     if (records != nullptr && parsed.root && parsed.root->type == JsonType::Object) {
@@ -105,20 +105,6 @@ ListCheckLimits PaperListCheckLimits(const std::string& programFolder) {
     limits.columnHeight = kColumnTop - kBottomLimit;
     limits.programFolder = programFolder;
     return limits;
-}
-
-ListCheckReport CheckExamListFile(const std::string& listPath, const std::string& programFolder) {
-    return CheckList(listPath, programFolder, nullptr);
-}
-
-void AddListCheck(BuildReport& report) {
-    try {
-        ListCheckReport check = CheckExamListFile(report.listPath);
-        report.listWarnings = std::move(check.warnings);
-        report.listEncoding = check.listEncoding;
-    } catch (...) {
-        // The paper is made; a check that runs out of memory only says less.
-    }
 }
 
 ListCheckReport CheckExamInput() {

@@ -34,15 +34,6 @@ struct ListCheckReport {
 // (empty: the platform's program folder).
 ListCheckLimits PaperListCheckLimits(const std::string& programFolder = {});
 
-// Reads the list file and checks it: its bytes, and the values of the tree the build run's
-// reader makes of it. Never throws for anything the file holds.
-ListCheckReport CheckExamListFile(const std::string& listPath,
-                                  const std::string& programFolder = {});
-
-// Fills report.listWarnings and report.listEncoding from the report's list file; a check that
-// fails (memory) leaves them as they are.
-void AddListCheck(BuildReport& report);
-
 // Everything a build would find without building: the list file of the program folder, its
 // problem and warnings, and the image files its questions would draw that are missing.
 ListCheckReport CheckExamInput();

@@ -2,6 +2,7 @@
 
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
+#include "app/ListCheckRun.h"
 #include "app/ListCheckText.h"
 #include "app/PaperTitles.h"
 #include "exam/SectionNames.h"
@@ -237,16 +238,15 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     inputs.outputFolder = userFolder + std::string(kOutputFolder);
 
     ExamList examList;
-    const ExamListFile list = LoadExamListFile(inputs.programFolder, examList);
+    const ListCheckLimits checkLimits = PaperListCheckLimits(inputs.programFolder);
+    const ExamListFile list = LoadExamListFile(inputs.programFolder, examList, &checkLimits);
     result.listPath = list.path;
     result.listProblem = list.problem;
-    const ListCheckReport check = CheckExamListFile(list.path, inputs.programFolder);
     if (list.problem != ExamListProblem::None) {
-        result.problems.push_back(
-            {BuildProblem::Kind::List, 0, list.path,
-             DescribeListProblem(list.problem, list.path, check.listEncoding)});
+        result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
+                                   DescribeListProblem(list.problem, list.path, list.encoding)});
     }
-    for (const ListWarning& warning : check.warnings) {
+    for (const ListWarning& warning : list.warnings) {
         result.problems.push_back(
             {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
     }

@@ -6,7 +6,7 @@
 
 #include <array>
 #include <cstdio>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -52,25 +52,17 @@ void EnsureDirectory(const std::string& path) {
     }
 }
 
-// Only regular files are read (see RegularFile): a folder, a FIFO or a device reads as "" like
-// any file that cannot be opened.
-std::string ReadWholeFile(const std::string& path) {
-    const RegularFile file(path);
-    if (file.Stream() == nullptr) {
-        return {};
-    }
-
+std::string CutBlocksAtNul(const std::string& bytes) {
     std::string text;
-    std::array<char, kReadBlockSize + 1> block{}; // room for the NUL after a full block
-    for (;;) {
-        const std::size_t count = std::fread(block.data(), 1, kReadBlockSize, file.Stream());
-        if (count == 0) {
-            break; // end of file; a failed read ends the text the same way
-        }
-        block[count] = '\0';
-        text.append(block.data(), std::strlen(block.data()));
+    for (std::size_t start = 0; start < bytes.size(); start += kReadBlockSize) {
+        const std::string_view block = std::string_view(bytes).substr(start, kReadBlockSize);
+        text.append(block.substr(0, block.find('\0')));
     }
     return text;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    return CutBlocksAtNul(ReadFileBytes(path));
 }
 
 std::string ReadFileBytes(const std::string& path) {

@@ -13,6 +13,9 @@ void EnsureDirectory(const std::string& path);
 // file, a folder or a file that cannot be opened reads as "".
 std::string ReadWholeFile(const std::string& path);
 
+// The text ReadWholeFile makes of these bytes: 1024-byte blocks, each cut at its first NUL.
+std::string CutBlocksAtNul(const std::string& bytes);
+
 // The file's bytes exactly as stored, NUL bytes included; "" for whatever ReadWholeFile reads
 // as "" (only regular files are read, and opening never waits on a FIFO).
 std::string ReadFileBytes(const std::string& path);
