@@ -108,13 +108,9 @@ bool CAcroAXDocShim::OpenFile(const std::string& path) {
     }
     const QString fileName = FileNameOf(path);
     document->close();
-    if (document->load(fileName) != QPdfDocument::Error::None || document->pageCount() <= 0) {
-        document->close();
-        ShowMessage(tr("The exam paper could not be opened:\n%1").arg(fileName));
+    if (!LoadDocument(fileName)) {
         return false;
     }
-    messageLabel->clear();
-    pages->setCurrentWidget(pageView);
     pageView->pageNavigator()->jump(0, {}, pageView->zoomFactor());
     return true;
 }
@@ -130,13 +126,9 @@ bool CAcroAXDocShim::ShowFile(const std::string& path, PagePosition position) {
         return false;
     }
     trial.close();
-    if (document->load(fileName) != QPdfDocument::Error::None || document->pageCount() <= 0) {
-        document->close();
-        ShowMessage(tr("The exam paper could not be opened:\n%1").arg(fileName));
+    if (!LoadDocument(fileName)) {
         return false;
     }
-    messageLabel->clear();
-    pages->setCurrentWidget(pageView);
     pageView->SetPosition(position);
     UpdateStatus();
     return true;
@@ -158,6 +150,17 @@ QString CAcroAXDocShim::PageText() const {
 
 QString CAcroAXDocShim::ZoomText() const {
     return zoomLabel != nullptr ? zoomLabel->text() : QString();
+}
+
+bool CAcroAXDocShim::LoadDocument(const QString& fileName) {
+    if (document->load(fileName) != QPdfDocument::Error::None || document->pageCount() <= 0) {
+        document->close();
+        ShowMessage(tr("The exam paper could not be opened:\n%1").arg(fileName));
+        return false;
+    }
+    messageLabel->clear();
+    pages->setCurrentWidget(pageView);
+    return true;
 }
 
 void CAcroAXDocShim::ShowMessage(const QString& text) {
