@@ -1,9 +1,9 @@
 #include "app/window/CAcroAXDocShim.h"
 
 #include "app/window/PaperView.h"
+#include "app/window/PathBytes.h"
 #include "app/window/PdfToolBar.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kWindowName = "AdobeWnd";
 constexpr qreal kPercent = 100.0;
-
-QString FileNameOf(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 } // namespace
 
@@ -106,7 +102,7 @@ bool CAcroAXDocShim::OpenFile(const std::string& path) {
     if (!IsCreated()) {
         return false;
     }
-    const QString fileName = FileNameOf(path);
+    const QString fileName = PathFromBytes(path);
     document->close();
     if (!LoadDocument(fileName)) {
         return false;
@@ -119,7 +115,7 @@ bool CAcroAXDocShim::ShowFile(const std::string& path, PagePosition position) {
     if (!IsCreated()) {
         return false;
     }
-    const QString fileName = FileNameOf(path);
+    const QString fileName = PathFromBytes(path);
     // Tried on its own first, so that a file that cannot be shown leaves the paper shown.
     QPdfDocument trial;
     if (trial.load(fileName) != QPdfDocument::Error::None || trial.pageCount() <= 0) {
