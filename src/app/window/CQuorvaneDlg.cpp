@@ -260,9 +260,7 @@ void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
     wantedKind.reset();
     const PaperResult* paper = paperSet.Find(target);
     if (paper != nullptr) {
-        if (viewer->ShowFile(paper->outputPath, viewer->Pages()->Position())) {
-            shownKind = target;
-        }
+        ShowWrittenPaper(target, *paper);
     } else {
         viewer->StatusBar()->showMessage(
             tr("The paper \"%1\" could not be made.").arg(PaperChoice::Label(target)), kNoteMs);
@@ -281,15 +279,20 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
     }
     const PaperResult* paper = paperSet.Find(kind);
     if (paper != nullptr && paperSet.IsComplete()) {
-        if (viewer->ShowFile(paper->outputPath, viewer->Pages()->Position())) {
-            shownKind = kind;
-        }
+        ShowWrittenPaper(kind, *paper);
         paperChoice->ShowChosen(shownKind);
         return;
     }
     // Not made yet: the whole set is made, that paper first, and shown when it is there.
     wantedKind = kind;
     Rebuild();
+}
+
+// The paper shown stays when the viewer cannot show that one.
+void CQuorvaneDlg::ShowWrittenPaper(PaperKind kind, const PaperResult& paper) {
+    if (viewer->ShowFile(paper.outputPath, viewer->Pages()->Position())) {
+        shownKind = kind;
+    }
 }
 
 bool CQuorvaneDlg::OpenExam(const QString& programFolder) {
