@@ -1,9 +1,9 @@
 #include "app/window/CAcroAXDocShim.h"
 
 #include "app/window/PaperView.h"
+#include "app/window/PathBytes.h"
 #include "app/window/PdfToolBar.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPdfDocument>
@@ -20,10 +20,6 @@ namespace {
 
 constexpr const char* kWindowName = "AdobeWnd";
 constexpr qreal kPercent = 100.0;
-
-QString FileNameOf(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
 
 } // namespace
 
@@ -106,15 +102,11 @@ bool CAcroAXDocShim::OpenFile(const std::string& path) {
     if (!IsCreated()) {
         return false;
     }
-    const QString fileName = FileNameOf(path);
+    const QString fileName = PathFromBytes(path);
     document->close();
-    if (document->load(fileName) != QPdfDocument::Error::None || document->pageCount() <= 0) {
-        document->close();
-        ShowMessage(tr("The exam paper could not be opened:\n%1").arg(fileName));
+    if (!LoadDocument(fileName)) {
         return false;
     }
-    messageLabel->clear();
-    pages->setCurrentWidget(pageView);
     pageView->pageNavigator()->jump(0, {}, pageView->zoomFactor());
     return true;
 }
@@ -123,20 +115,16 @@ bool CAcroAXDocShim::ShowFile(const std::string& path, PagePosition position) {
     if (!IsCreated()) {
         return false;
     }
-    const QString fileName = FileNameOf(path);
+    const QString fileName = PathFromBytes(path);
     // Tried on its own first, so that a file that cannot be shown leaves the paper shown.
     QPdfDocument trial;
     if (trial.load(fileName) != QPdfDocument::Error::None || trial.pageCount() <= 0) {
         return false;
     }
     trial.close();
-    if (document->load(fileName) != QPdfDocument::Error::None || document->pageCount() <= 0) {
-        document->close();
-        ShowMessage(tr("The exam paper could not be opened:\n%1").arg(fileName));
+    if (!LoadDocument(fileName)) {
         return false;
     }
-    messageLabel->clear();
-    pages->setCurrentWidget(pageView);
     pageView->SetPosition(position);
     UpdateStatus();
     return true;
@@ -158,6 +146,17 @@ QString CAcroAXDocShim::PageText() const {
 
 QString CAcroAXDocShim::ZoomText() const {
     return zoomLabel != nullptr ? zoomLabel->text() : QString();
+}
+
+bool CAcroAXDocShim::LoadDocument(const QString& fileName) {
+    if (document->load(fileName) != QPdfDocument::Error::None || document->pageCount() <= 0) {
+        document->close();
+        ShowMessage(tr("The exam paper could not be opened:\n%1").arg(fileName));
+        return false;
+    }
+    messageLabel->clear();
+    pages->setCurrentWidget(pageView);
+    return true;
 }
 
 void CAcroAXDocShim::ShowMessage(const QString& text) {

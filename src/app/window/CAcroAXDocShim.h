@@ -63,6 +63,9 @@ public:
     QString ZoomText() const;
 
 private:
+    // Loads fileName into the document and shows its pages; on failure closes it and shows a
+    // message naming the file instead.
+    bool LoadDocument(const QString& fileName);
     void ShowMessage(const QString& text);
     void UpdateStatus();
 

@@ -8,6 +8,7 @@
 #include "app/window/PaperChoice.h"
 #include "app/window/PaperExport.h"
 #include "app/window/PaperView.h"
+#include "app/window/PathBytes.h"
 #include "app/window/PdfToolBar.h"
 #include "app/window/ProblemsDialog.h"
 #include "app/window/RecentFolders.h"
@@ -45,14 +46,6 @@ constexpr const char* kExamListPath = "qvd/exam.txt";
 constexpr int kBusyBarWidth = 80;
 // How long a note stays in the status bar, milliseconds.
 constexpr int kNoteMs = 8000;
-
-QString FromBytes(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-std::string ToBytes(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
 
 // Every kind of paper, the one shown first: it is ready first.
 std::vector<PaperKind> KindsShownFirst(PaperKind shown) {
@@ -210,7 +203,7 @@ void CQuorvaneDlg::CreateWorkbench() {
 }
 
 QString CQuorvaneDlg::ProgramFolder() const {
-    return FromBytes(baseRequest.programFolder);
+    return PathFromBytes(baseRequest.programFolder);
 }
 
 std::string CQuorvaneDlg::ShownPath() const {
@@ -227,7 +220,7 @@ void CQuorvaneDlg::StartSurvey() {
     }
     PaperRequest request = baseRequest;
     request.papers = {PaperKind::Teacher};
-    request.userFolder = ToBytes(surveyFolder.path());
+    request.userFolder = PathToBytes(surveyFolder.path());
     builder->Request(request, kSurveyTag);
 }
 
@@ -239,7 +232,7 @@ void CQuorvaneDlg::Rebuild() {
 
 void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
     if (!result.refusal.empty()) {
-        viewer->StatusBar()->showMessage(FromBytes(result.refusal), kNoteMs);
+        viewer->StatusBar()->showMessage(PathFromBytes(result.refusal), kNoteMs);
     }
     if (tag == kSurveyTag) {
         // The paper shown stays the start-up run's; the survey lends its pages and problems.
@@ -267,9 +260,7 @@ void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
     wantedKind.reset();
     const PaperResult* paper = paperSet.Find(target);
     if (paper != nullptr) {
-        if (viewer->ShowFile(paper->outputPath, viewer->Pages()->Position())) {
-            shownKind = target;
-        }
+        ShowWrittenPaper(target, *paper);
     } else {
         viewer->StatusBar()->showMessage(
             tr("The paper \"%1\" could not be made.").arg(PaperChoice::Label(target)), kNoteMs);
@@ -288,9 +279,7 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
     }
     const PaperResult* paper = paperSet.Find(kind);
     if (paper != nullptr && paperSet.IsComplete()) {
-        if (viewer->ShowFile(paper->outputPath, viewer->Pages()->Position())) {
-            shownKind = kind;
-        }
+        ShowWrittenPaper(kind, *paper);
         paperChoice->ShowChosen(shownKind);
         return;
     }
@@ -299,12 +288,19 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
     Rebuild();
 }
 
+// The paper shown stays when the viewer cannot show that one.
+void CQuorvaneDlg::ShowWrittenPaper(PaperKind kind, const PaperResult& paper) {
+    if (viewer->ShowFile(paper.outputPath, viewer->Pages()->Position())) {
+        shownKind = kind;
+    }
+}
+
 bool CQuorvaneDlg::OpenExam(const QString& programFolder) {
     if (!QFileInfo(QDir(programFolder).filePath(kExamListPath)).isFile()) {
         Warn(tr("%1 holds no exam: there is no file %2 in it.").arg(programFolder, kExamListPath));
         return false;
     }
-    baseRequest.programFolder = ToBytes(QDir::cleanPath(programFolder));
+    baseRequest.programFolder = PathToBytes(QDir::cleanPath(programFolder));
     RecentFolders(settings).Add(programFolder);
     examOpened = true;
     paperSet.title.clear();
@@ -321,7 +317,7 @@ bool CQuorvaneDlg::ExportShownPaper(const QString& target) {
         return false;
     }
     QString error;
-    if (!CopyPaperFile(FromBytes(source), target, &error)) {
+    if (!CopyPaperFile(PathFromBytes(source), target, &error)) {
         Warn(error);
         return false;
     }
@@ -412,7 +408,7 @@ void CQuorvaneDlg::ChooseExam() {
 }
 
 void CQuorvaneDlg::ChooseSaveTarget() {
-    const QString suggested = QFileInfo(FromBytes(ShownPath())).fileName();
+    const QString suggested = QFileInfo(PathFromBytes(ShownPath())).fileName();
     const QString target = QFileDialog::getSaveFileName(
         this, tr("Save as PDF"), QDir::home().filePath(suggested), tr("PDF files (*.pdf)"));
     if (!target.isEmpty()) {

@@ -99,6 +99,8 @@ private:
     void FreeRecords();
     void StartSurvey();
     void OnBuildFinished(const PaperRunResult& result, int tag);
+    // Shows that written paper at the page position shown now.
+    void ShowWrittenPaper(PaperKind kind, const PaperResult& paper);
     bool CopyAllPapers(const QString& folder);
     void ShowProblems();
     void ShowQuestion(int questionNumber);

@@ -1,5 +1,7 @@
 #include "app/window/PaperExport.h"
 
+#include "app/window/PathBytes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -64,8 +66,7 @@ QStringList CopyPaperSet(const PaperSet& set, const QString& folder, QString* er
         const QString name = QString::fromUtf8(PaperFileName(kind).data(),
                                                static_cast<qsizetype>(PaperFileName(kind).size()));
         const QString path = target.filePath(name);
-        if (!CopyPaperFile(QFile::decodeName(QByteArray::fromStdString(paper->outputPath)), path,
-                           error)) {
+        if (!CopyPaperFile(PathFromBytes(paper->outputPath), path, error)) {
             break;
         }
         written.append(path);

@@ -1,15 +1,20 @@
 #pragma once
 
-// Fixtures of the window tests: small PDF files, a small program folder, and pixel counts.
+// Fixtures of the window tests: small PDF files, a small program folder, pixel counts, and a
+// stand-in user who answers message boxes.
 
 #include "AppTestSupport.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include <string>
 
@@ -82,5 +87,28 @@ inline void WriteSmallProgramFolder(const fs::path& programFolder) {
     WriteTextImage(qvd / "A001400721.png", "Q", 100);
     WriteFile(qvd / "exam.txt", "{\"exam_list\":[" + entries + "]}");
 }
+
+// A stand-in user: from construction on, answers every message box that comes up modal and
+// notes its text.
+class MessageBoxUser {
+public:
+    static constexpr int kReactionMs = 50;
+
+    MessageBoxUser() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                messages.append(box->text());
+                box->accept();
+            }
+        });
+        timer.start(kReactionMs);
+    }
+
+    const QStringList& Messages() const { return messages; }
+
+private:
+    QStringList messages;
+    QTimer timer;
+};
 
 } // namespace quorvane::testing

@@ -9,15 +9,12 @@
 #include "WindowTestSupport.h"
 #include "fs/Folders.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QPdfView>
 #include <QScreen>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +28,6 @@ namespace fs = std::filesystem;
 constexpr int kMinInkPixels = 2000;
 constexpr int kRenderTimeoutMs = 20000;
 constexpr int kCloseTimeoutMs = 5000;
-// How often the stand-in user looks for a message box to answer.
-constexpr int kUserReactionMs = 50;
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -152,21 +147,13 @@ TEST_F(WindowTest, AFailedDocumentIsToldOnceAndTheWindowClosesByItself) {
     testing::WriteSmallProgramFolder(program);
     UseFolders(program, temp.path / "user");
     // A stand-in user answers every message box, noting its text.
-    QStringList messages;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&messages] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            messages.append(box->text());
-            box->accept();
-        }
-    });
-    user.start(kUserReactionMs);
+    testing::MessageBoxUser user;
 
     testing::FailDocumentCreation(true);
     CQuorvaneDlg dialog;
     dialog.OnInitDialog();
     testing::FailDocumentCreation(false);
-    EXPECT_EQ(messages, QStringList{"PDF Library call fail!"});
+    EXPECT_EQ(user.Messages(), QStringList{"PDF Library call fail!"});
     // The build run still followed: the records are there, but no paper was written, and the
     // viewer names the file it could not show.
     EXPECT_EQ(dialog.Records().size(), 2u);
@@ -179,7 +166,7 @@ TEST_F(WindowTest, AFailedDocumentIsToldOnceAndTheWindowClosesByItself) {
     dialog.show();
     EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.isVisible(); }, kCloseTimeoutMs));
     EXPECT_TRUE(dialog.Records().empty());
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(user.Messages().size(), 1);
 }
 
 } // namespace

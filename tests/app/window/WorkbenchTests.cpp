@@ -14,16 +14,13 @@
 #include "fs/Folders.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
 #include <QProcess>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -39,7 +36,6 @@ namespace fs = std::filesystem;
 constexpr int kQuestionCount = 14;
 // After a rebuild, how long to watch for a second one: several quiet periods.
 constexpr int kAfterRebuildMs = 4 * ExamFolderWatcher::kQuietMs;
-constexpr int kUserReactionMs = 50;
 
 class WorkbenchTest : public ::testing::Test {
 protected:
@@ -250,17 +246,9 @@ TEST_F(WorkbenchTest, AnOpenedExamIsRememberedAndNamedInTheTitle) {
         << settings.fileName().toStdString();
 
     // A folder without an exam list is refused with a message, and nothing changes.
-    QStringList messages;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&messages] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            messages.append(box->text());
-            box->accept();
-        }
-    });
-    user.start(kUserReactionMs);
+    testing::MessageBoxUser user;
     EXPECT_FALSE(dialog.OpenExam(QString::fromStdString(temp.path.string())));
-    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(user.Messages().size(), 1);
     EXPECT_EQ(dialog.ProgramFolder(), otherFolder);
 }
 
