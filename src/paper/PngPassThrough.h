@@ -33,6 +33,8 @@ std::optional<PngImageData> ParsePngForPassThrough(std::string_view fileBytes);
 // size or modification time) or gone fails with that image's error.
 // nullptr also when the library fails to allocate mid-way; that error is then reported through
 // the document's error callback, as the library's own loaders do.
+// The image is drawn as any (HPDF_Page_DrawImage), but its entries are written only at the save:
+// the library's getters (HPDF_Image_GetSize and the like) do not see them.
 HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const std::string& path);
 
 // LoadPngPassThrough for a file already in memory: the same rules, the same results.

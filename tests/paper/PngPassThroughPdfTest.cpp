@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <hpdf.h>
 #include <hpdf_doc.h>
+#include <hpdf_objects.h>
+#include <hpdf_streams.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,8 @@ constexpr HPDF_REAL kPageHeight = 800;
 constexpr HPDF_REAL kDrawScale = 3; // each image pixel covers 3 x 3 rendered pixels
 constexpr HPDF_REAL kCellSize = 200;
 constexpr int kCellsPerRow = 4;
+constexpr std::uint32_t kImageWidth = 61;
+constexpr std::uint32_t kImageHeight = 37;
 
 struct ErrorLog {
     int count = 0;
@@ -81,8 +85,8 @@ std::uint32_t VariedSample(const PngSpec& spec, std::uint32_t x, std::uint32_t y
 }
 
 PngSpec Spec(int colorType, int bitDepth = 8, bool interlaced = false, bool transparency = false) {
-    return PngSpec{.width = 61,
-                   .height = 37,
+    return PngSpec{.width = kImageWidth,
+                   .height = kImageHeight,
                    .colorType = colorType,
                    .bitDepth = bitDepth,
                    .interlaced = interlaced,
@@ -127,8 +131,8 @@ struct PaperOutcome {
     int errors = 0;           // reported by the library
 };
 
-// Draws every image in its own cell of one page and saves the paper. A file no loader takes
-// is skipped after its error, as the composer does.
+// Draws every image (all of the same size) in its own cell of one page and saves the paper. A
+// file no loader takes is skipped after its error, as the composer does.
 PaperOutcome SavePaper(const std::vector<std::string>& paths, Loader loader,
                        const std::string& pdfPath) {
     Document document;
@@ -153,8 +157,8 @@ PaperOutcome SavePaper(const std::vector<std::string>& paths, Loader loader,
         const auto column = static_cast<HPDF_REAL>(i % kCellsPerRow);
         const auto row = static_cast<HPDF_REAL>(i / kCellsPerRow);
         HPDF_Page_DrawImage(page, image, column * kCellSize, kPageHeight - (row + 1) * kCellSize,
-                            static_cast<HPDF_REAL>(HPDF_Image_GetWidth(image)) * kDrawScale,
-                            static_cast<HPDF_REAL>(HPDF_Image_GetHeight(image)) * kDrawScale);
+                            static_cast<HPDF_REAL>(kImageWidth) * kDrawScale,
+                            static_cast<HPDF_REAL>(kImageHeight) * kDrawScale);
     }
     EXPECT_EQ(HPDF_SaveToFile(document.doc, pdfPath.c_str()), HPDF_OK);
     outcome.errors = document.log.count;
@@ -239,26 +243,78 @@ std::size_t CountOf(const std::string& text, const std::string& word) {
     return count;
 }
 
+HPDF_STATUS WriteFlateFilter(HPDF_Dict /*image*/, HPDF_Stream stream) {
+    return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\012");
+}
+
+// The same image made of the library's own objects: a stream dictionary with the entries added
+// one by one, the data in a memory stream copied unchanged, the filter written last. What the
+// library writes for it is what a pass-through image must write.
+HPDF_Dict LibraryImage(HPDF_Doc doc, const PngImageData& png) {
+    HPDF_MMgr mmgr = doc->mmgr;
+    HPDF_Dict image = HPDF_DictStream_New(mmgr, doc->xref);
+    image->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    image->write_fn = WriteFlateFilter;
+    HPDF_Dict_AddName(image, "Type", "XObject");
+    HPDF_Dict_AddName(image, "Subtype", "Image");
+    HPDF_Dict_AddNumber(image, "Width", static_cast<HPDF_INT32>(png.width));
+    HPDF_Dict_AddNumber(image, "Height", static_cast<HPDF_INT32>(png.height));
+    HPDF_Dict_AddNumber(image, "BitsPerComponent", png.bitDepth);
+    if (png.colorType == PNG_COLOR_TYPE_PALETTE) {
+        HPDF_Array indexed = HPDF_Array_New(mmgr);
+        HPDF_Array_AddName(indexed, "Indexed");
+        HPDF_Array_AddName(indexed, "DeviceRGB");
+        HPDF_Array_AddNumber(indexed, static_cast<HPDF_INT32>(png.palette.size() / 3) - 1);
+        HPDF_Array_Add(indexed,
+                       HPDF_Binary_New(mmgr,
+                                       reinterpret_cast<HPDF_BYTE*>(
+                                           const_cast<char*>(png.palette.data())),
+                                       static_cast<HPDF_UINT>(png.palette.size())));
+        HPDF_Dict_Add(image, "ColorSpace", indexed);
+    } else {
+        HPDF_Dict_AddName(image, "ColorSpace",
+                          png.colorType == PNG_COLOR_TYPE_RGB ? "DeviceRGB" : "DeviceGray");
+    }
+    HPDF_Dict parms = HPDF_Dict_New(mmgr);
+    HPDF_Dict_AddNumber(parms, "Predictor", 15);
+    HPDF_Dict_AddNumber(parms, "Colors", png.colorType == PNG_COLOR_TYPE_RGB ? 3 : 1);
+    HPDF_Dict_AddNumber(parms, "BitsPerComponent", png.bitDepth);
+    HPDF_Dict_AddNumber(parms, "Columns", static_cast<HPDF_INT32>(png.width));
+    HPDF_Dict_Add(image, "DecodeParms", parms);
+    HPDF_Stream_Write(image->stream, reinterpret_cast<const HPDF_BYTE*>(png.idat.data()),
+                      static_cast<HPDF_UINT>(png.idat.size()));
+    return image;
+}
+
+// The object's text from its first entry after /Length (whose object number differs) through
+// the end of its stream.
+std::string AfterLength(const std::string& pdf, HPDF_UINT32 id) {
+    const std::size_t at = pdf.find("\n" + std::to_string(id) + " 0 obj\n<<\n/Length " +
+                                    std::to_string(id + 1) + " 0 R\n");
+    if (at == std::string::npos) {
+        return "";
+    }
+    const std::size_t entries = pdf.find("/Type", at);
+    const std::size_t end = pdf.find("endobj", at);
+    return end == std::string::npos ? "" : pdf.substr(entries, end - entries);
+}
+
 TEST(PngPassThroughPaperTest, EmbedsTheImageDataUnchangedWithOneFlateFilter) {
     struct Row {
         std::string name;
         PngSpec spec;
         std::vector<std::string> dictionaryParts;
-        std::string colorSpace;
     };
     const std::vector<Row> rows = {
         {"gray",
          Spec(PNG_COLOR_TYPE_GRAY),
-         {"/ColorSpace /DeviceGray", "/Colors 1", "/Columns 61", "/Width 61", "/Height 37"},
-         "DeviceGray"},
+         {"/ColorSpace /DeviceGray", "/Colors 1", "/Columns 61", "/Width 61", "/Height 37"}},
         {"rgb",
          Spec(PNG_COLOR_TYPE_RGB),
-         {"/ColorSpace /DeviceRGB", "/Colors 3", "/Columns 61"},
-         "DeviceRGB"},
+         {"/ColorSpace /DeviceRGB", "/Colors 3", "/Columns 61", "/Width 61", "/Height 37"}},
         {"palette",
          Spec(PNG_COLOR_TYPE_PALETTE),
-         {"/ColorSpace [ /Indexed /DeviceRGB 15 <00FF00", "/Colors 1", "/Columns 61"},
-         "Indexed"},
+         {"/ColorSpace [ /Indexed /DeviceRGB 15 <00FF00", "/Colors 1", "/Columns 61"}},
     };
     TempFolder folder;
     for (const Row& row : rows) {
@@ -270,13 +326,10 @@ TEST(PngPassThroughPaperTest, EmbedsTheImageDataUnchangedWithOneFlateFilter) {
         Document document;
         HPDF_Image image = LoadPngPassThrough(document.doc, path);
         ASSERT_NE(image, nullptr);
-        const HPDF_Point size = HPDF_Image_GetSize(image);
-        EXPECT_EQ(size.x, 61);
-        EXPECT_EQ(size.y, 37);
-        EXPECT_EQ(HPDF_Image_GetBitsPerComponent(image), 8u);
-        EXPECT_STREQ(HPDF_Image_GetColorSpace(image), row.colorSpace.c_str());
+        HPDF_Dict reference = LibraryImage(document.doc, *parsed);
         HPDF_Page page = HPDF_AddPage(document.doc);
         HPDF_Page_DrawImage(page, image, 10, 10, 61, 37);
+        HPDF_Page_DrawImage(page, reference, 100, 10, 61, 37);
         const std::string pdfPath = folder.File(row.name + ".pdf");
         ASSERT_EQ(HPDF_SaveToFile(document.doc, pdfPath.c_str()), HPDF_OK);
         EXPECT_EQ(document.log.count, 0);
@@ -296,6 +349,15 @@ TEST(PngPassThroughPaperTest, EmbedsTheImageDataUnchangedWithOneFlateFilter) {
         const std::size_t data = pdf.find("stream\r\n", pdf.find(dictionary)) + 8;
         EXPECT_EQ(pdf.substr(data, parsed->idat.size()), parsed->idat);
         EXPECT_EQ(pdf.substr(data + parsed->idat.size(), 10), "\nendstream");
+        // Its length object follows it and holds the data's size.
+        EXPECT_NE(pdf.find("\n" + std::to_string(id + 1) + " 0 obj\n" +
+                           std::to_string(parsed->idat.size()) + "\nendobj"),
+                  std::string::npos);
+
+        // Byte for byte what the library writes for the same entries and data.
+        const std::string written = AfterLength(pdf, id);
+        ASSERT_FALSE(written.empty());
+        EXPECT_EQ(written, AfterLength(pdf, reference->header.obj_id & 0x00FFFFFF));
 
         // An independent decoder (qpdf) undoes the filter and predictor to whole rows.
         const auto [status, samples] = RunCommand("qpdf --show-object=" + std::to_string(id) +
@@ -398,7 +460,7 @@ TEST(PngPassThroughPaperTest, ReportsAFailedAllocationOnce) {
             }
             ++failures;
         }
-        EXPECT_GT(failures, 5);
+        EXPECT_GE(failures, 4); // the dictionary, its entry list, the length, their table entries
     }
 }
 

@@ -128,7 +128,7 @@ public:
     Paper& operator=(const Paper&) = delete;
 
     HPDF_Image Draw(const std::string& path) {
-        HPDF_Image image = LoadPngPassThrough(doc, path);
+        image = LoadPngPassThrough(doc, path);
         if (image) {
             HPDF_Page_DrawImage(page, image, 10, 10, 100, 100);
         }
@@ -146,6 +146,7 @@ public:
     LibraryErrorLog errors;
     HPDF_Doc doc;
     HPDF_Page page;
+    HPDF_Image image = nullptr; // the last one drawn
 };
 
 // The bytes of the stream of object id in a saved libHaru PDF.
@@ -175,12 +176,18 @@ std::uint32_t Noise(std::uint32_t x, std::uint32_t y, int channel) {
     return (v * 2246822519u >> 24) & 0xFF;
 }
 
-class PngDataStreamTest : public ::testing::Test {
+class PngFileDataTest : public ::testing::Test {
 protected:
     std::string Image(const std::string& name, const PngSpec& spec,
                       const std::vector<std::size_t>& chunkSizes, std::string& idat) {
         const std::string plain = folder.Path(name + "-plain.png");
-        EXPECT_TRUE(testing::WritePng(plain, spec, Noise));
+        EXPECT_TRUE(testing::WritePng(plain, spec, [&](std::uint32_t x, std::uint32_t y, int c) {
+            const std::uint32_t sample = Noise(x, y, c);
+            return spec.colorType == PNG_COLOR_TYPE_PALETTE
+                       ? sample % static_cast<std::uint32_t>(
+                                      testing::PngPaletteEntries(spec.bitDepth))
+                       : sample;
+        }));
         const Rechunked rechunked = RechunkIdat(ReadBytes(plain), chunkSizes);
         const std::string path = folder.Path(name + ".png");
         WriteBytes(path, rechunked.file);
@@ -193,7 +200,7 @@ protected:
 
 // Chunk layouts against the 64 KiB block of the library's own save and the 1 MiB block of the
 // program's output: tiny chunks, chunks across blocks, one chunk larger than a block.
-TEST_F(PngDataStreamTest, EveryImageStreamHoldsItsIdatDataWhicheverWayItIsSaved) {
+TEST_F(PngFileDataTest, EveryImageStreamHoldsItsIdatDataWhicheverWayItIsSaved) {
     struct Row {
         std::string name;
         PngSpec spec;
@@ -238,7 +245,7 @@ TEST_F(PngDataStreamTest, EveryImageStreamHoldsItsIdatDataWhicheverWayItIsSaved)
     }
 }
 
-TEST_F(PngDataStreamTest, AFileChangedBeforeTheSaveFailsItWithTheImagesLine) {
+TEST_F(PngFileDataTest, AFileChangedBeforeTheSaveFailsItWithTheImagesLine) {
     struct Row {
         std::string name;
         std::function<void(const std::string& path)> change;
@@ -297,38 +304,45 @@ TEST_F(PngDataStreamTest, AFileChangedBeforeTheSaveFailsItWithTheImagesLine) {
 }
 
 // Every allocation of the save fails once in turn: each such save fails with one error line and
-// a reason, writes nothing that could pass for a paper, and the next one succeeds.
-TEST_F(PngDataStreamTest, AFailedAllocationFailsTheSaveOnce) {
-    std::string idat;
-    const std::string path = Image("image", {.width = 30, .height = 20}, {100}, idat);
-    Paper paper;
-    ASSERT_NE(paper.Draw(path), nullptr);
-    const std::string output = folder.Path("output.pdf");
-    int failures = 0;
-    for (long budget = 0;; ++budget) {
-        SCOPED_TRACE("allocations allowed: " + std::to_string(budget));
-        ASSERT_LT(budget, 1000);
-        std::string reason;
-        const std::size_t errorsBefore = paper.errors.Count();
-        ::testing::internal::CaptureStdout();
-        allocationsLeft = budget;
-        const bool saved = paper.SaveThroughOutput(output, reason);
-        allocationsLeft = -1;
-        const std::string lines = ::testing::internal::GetCapturedStdout();
-        EXPECT_EQ(HPDF_GetError(paper.doc), HPDF_OK);
-        if (saved) {
-            EXPECT_EQ(lines, "");
-            const std::string pdf = ReadBytes(output);
-            EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
-            EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
-            break;
+// a reason, writes nothing that could pass for a paper, and the next one succeeds. A palette
+// image's colour space is made during the save, so its allocations are among them.
+TEST_F(PngFileDataTest, AFailedAllocationFailsTheSaveOnce) {
+    for (const PngSpec& spec :
+         {PngSpec{.width = 30, .height = 20},
+          PngSpec{.width = 30, .height = 20, .colorType = PNG_COLOR_TYPE_PALETTE}}) {
+        SCOPED_TRACE("colour type " + std::to_string(spec.colorType));
+        std::string idat;
+        const std::string path = Image("image", spec, {100}, idat);
+        Paper paper;
+        ASSERT_NE(paper.Draw(path), nullptr);
+        const std::string output = folder.Path("output.pdf");
+        int failures = 0;
+        for (long budget = 0;; ++budget) {
+            SCOPED_TRACE("allocations allowed: " + std::to_string(budget));
+            ASSERT_LT(budget, 1000);
+            std::string reason;
+            const std::size_t errorsBefore = paper.errors.Count();
+            ::testing::internal::CaptureStdout();
+            allocationsLeft = budget;
+            const bool saved = paper.SaveThroughOutput(output, reason);
+            allocationsLeft = -1;
+            const std::string lines = ::testing::internal::GetCapturedStdout();
+            EXPECT_EQ(HPDF_GetError(paper.doc), HPDF_OK);
+            if (saved) {
+                EXPECT_EQ(lines, "");
+                const std::string pdf = ReadBytes(output);
+                EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+                EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
+                EXPECT_EQ(StreamData(pdf, ObjectId(paper.image)), idat);
+                break;
+            }
+            ++failures;
+            EXPECT_EQ(lines, "ERROR: error_no=1015, detail_no=0\n");
+            EXPECT_EQ(paper.errors.Count(), errorsBefore + 1);
+            EXPECT_FALSE(reason.empty());
         }
-        ++failures;
-        EXPECT_EQ(lines, "ERROR: error_no=1015, detail_no=0\n");
-        EXPECT_EQ(paper.errors.Count(), errorsBefore + 1);
-        EXPECT_FALSE(reason.empty());
+        EXPECT_GT(failures, 0);
     }
-    EXPECT_GT(failures, 0);
 }
 
 } // namespace

@@ -1,0 +1,27 @@
+#pragma once
+
+// Internal to the paper library: the image XObject of a pass-through PNG as the document keeps
+// it until the save. The library's own objects for an image (a dictionary entry of 136 bytes
+// per key, a name object per name, a memory stream) cost some kilobytes each, which a paper of
+// thousands of images cannot afford; here the library holds an empty dictionary and the length
+// object only, and this object writes the entries and the data when the document is saved.
+
+#include "paper/PngChunks.h"
+#include "paper/PngFileData.h"
+
+#include <hpdf.h>
+
+#include <string>
+
+namespace quorvane {
+
+// Adds the image XObject of png to doc, its data read at the save from the file. The document
+// gets the image and its length as two objects, numbered and written as the library numbers
+// and writes a stream dictionary, with the same bytes. nullptr when the library cannot
+// allocate: its error has then been set on the document, not yet reported.
+HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, PngFileData data);
+
+// The same with the data held in memory (the IDAT chunks' data, concatenated).
+HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, std::string data);
+
+} // namespace quorvane
