@@ -96,7 +96,7 @@ enum class Loader { PassThrough, Library, Decoder };
 
 // The composer's decoding path: a regular file opened without blocking, decoded, embedded.
 HPDF_Image LoadDecoded(HPDF_Doc doc, const std::string& path) {
-    const RegularFile file(path);
+    RegularFile file(path);
     const PngDecodeResult decoded = DecodePng(file.Stream());
     return decoded.status == PngDecodeStatus::Decoded ? EmbedDecodedPng(doc, decoded.image)
                                                       : nullptr;

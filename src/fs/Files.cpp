@@ -66,14 +66,15 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    const RegularFile file(path);
-    if (file.Stream() == nullptr) {
+    RegularFile file(path);
+    std::FILE* const stream = file.Stream();
+    if (stream == nullptr) {
         return {};
     }
     std::string bytes;
     std::array<char, kRawReadBlockSize> block{};
     for (;;) {
-        const std::size_t count = std::fread(block.data(), 1, block.size(), file.Stream());
+        const std::size_t count = std::fread(block.data(), 1, block.size(), stream);
         if (count == 0) {
             break;
         }

@@ -118,20 +118,43 @@ RegularFile::RegularFile(const std::string& path) {
         state = opened.openErrno == 0 ? State::NotRegular : State::OpenFailed;
         return;
     }
-    const int fd = opened.fd;
-    stream = fdopen(fd, "rb");
-    if (stream == nullptr) {
-        openErrno = errno;
-        close(fd);
-        return;
-    }
+    descriptor = opened.fd;
+    identity = FileIdentity::Of(status);
     state = State::Open;
 }
 
 RegularFile::~RegularFile() {
     if (stream != nullptr) {
         std::fclose(stream);
+    } else if (descriptor >= 0) {
+        close(descriptor);
     }
+}
+
+bool RegularFile::ReadAll(char* into) const {
+    if (descriptor < 0) {
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(identity.size);
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t count = pread(descriptor, into + done, size - done, static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false; // a file that shrank while it was read, or a failed read
+        }
+        done += static_cast<std::size_t>(count);
+    }
+    return true;
+}
+
+std::FILE* RegularFile::Stream() {
+    if (stream == nullptr && descriptor >= 0) {
+        // Positioned at the start: ReadAll reads with pread, which leaves the offset alone.
+        stream = fdopen(descriptor, "rb");
+    }
+    return stream;
 }
 
 } // namespace quorvane

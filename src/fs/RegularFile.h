@@ -64,7 +64,7 @@ std::optional<FileIdentity> ReadRegularFileInto(const std::string& path, std::ui
 class RegularFile {
 public:
     enum class State {
-        Open,       // Stream() reads the file
+        Open,       // the file can be read
         OpenFailed, // open() refused the path; OpenErrno() says why
         NotRegular, // a folder, FIFO, device or socket
     };
@@ -77,13 +77,23 @@ public:
     State GetState() const { return state; }
     // The errno of the failed open; 0 in the other states.
     int OpenErrno() const { return openErrno; }
-    // The buffered stream of an open file, positioned at its start; nullptr otherwise.
-    std::FILE* Stream() const { return stream; }
+    // The identity of the open file, as it was when it was opened.
+    const FileIdentity& Identity() const { return identity; }
+
+    // Reads the file's first Identity().size bytes into into, which has room for them, from its
+    // start whatever was read before. False when the read fails or the file has become shorter.
+    bool ReadAll(char* into) const;
+
+    // A buffered stream of the open file, made at the first call and positioned at its start
+    // then; nullptr when the file is not open or the stream cannot be made.
+    std::FILE* Stream();
 
 private:
     State state = State::OpenFailed;
     int openErrno = 0;
+    int descriptor = -1; // owned until stream takes it over
     std::FILE* stream = nullptr;
+    FileIdentity identity;
 };
 
 } // namespace quorvane

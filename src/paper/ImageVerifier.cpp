@@ -50,7 +50,7 @@ std::size_t ImageVerifier::VerifiedCount() const {
 
 bool ImageVerifier::Known(const FileIdentity& identity, ImageVerdict& verdict) {
     if (cache.Contains(identity)) {
-        verdict = ImageVerdict::Cleared;
+        verdict = ImageVerdict::Verified;
         return true;
     }
     const auto found = verdicts.find(identity);
@@ -74,7 +74,7 @@ ImageVerifier::Outcome ImageVerifier::Check(const std::string& path, PngDataChec
         outcome.verdict = ImageVerdict::Cleared; // not passed through: nothing to verify
         return outcome;
     }
-    outcome.verdict = check.Sound(*png) ? ImageVerdict::Cleared : ImageVerdict::Damaged;
+    outcome.verdict = check.Sound(*png) ? ImageVerdict::Verified : ImageVerdict::Damaged;
     outcome.inflated = true;
     return outcome;
 }
@@ -87,7 +87,7 @@ void ImageVerifier::Record(const FileIdentity& claimed, const Outcome& outcome) 
     }
     if (outcome.inflated) {
         ++verifiedCount;
-        if (outcome.verdict == ImageVerdict::Cleared) {
+        if (outcome.verdict == ImageVerdict::Verified) {
             cache.Add(outcome.identity);
         }
     }
@@ -102,11 +102,15 @@ ImageVerdict ImageVerifier::Verdict(const std::string& path) {
     if (status.kind == FileKind::Other) {
         return ImageVerdict::NotRegular;
     }
+    return Verdict(path, status.identity);
+}
+
+ImageVerdict ImageVerifier::Verdict(const std::string& path, const FileIdentity& identity) {
     std::unique_lock<std::mutex> lock(mutex);
     ImageVerdict verdict = ImageVerdict::Unchecked;
-    while (!Known(status.identity, verdict)) {
-        if (!inProgress.contains(status.identity)) {
-            inProgress.insert(status.identity);
+    while (!Known(identity, verdict)) {
+        if (!inProgress.contains(identity)) {
+            inProgress.insert(identity);
             lock.unlock();
             Outcome outcome;
             try {
@@ -118,7 +122,11 @@ ImageVerdict ImageVerifier::Verdict(const std::string& path) {
                 outcome.verdict = ImageVerdict::OutOfMemory;
             }
             lock.lock();
-            Record(status.identity, outcome);
+            Record(identity, outcome);
+            if (outcome.verdict == ImageVerdict::Verified && !(outcome.identity == identity)) {
+                // What was verified is a newer version of the file than the caller's.
+                return ImageVerdict::Unchecked;
+            }
             return outcome.verdict;
         }
         settled.wait(lock); // the helper is on this file

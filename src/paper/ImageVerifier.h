@@ -21,7 +21,8 @@ class PngDataCheck;
 
 enum class ImageVerdict {
     Unchecked,   // missing or cannot be read: left to the loaders, which report it
-    Cleared,     // sound, or a kind the pass-through loader leaves to the library's loader
+    Verified,    // a pass-through PNG whose image data was verified sound
+    Cleared,     // a kind the pass-through loader leaves to the library's loader
     Damaged,     // a pass-through PNG whose image data does not decode
     NotRegular,  // a folder, FIFO or device, which no loader should open
     OutOfMemory, // too large to verify now
@@ -43,6 +44,8 @@ public:
     // before (in this run, by the helper, or in the cache), else verified now. Waits when the
     // helper is verifying this very file.
     ImageVerdict Verdict(const std::string& path);
+    // The same for the regular file at path that has this identity now (the caller has it open).
+    ImageVerdict Verdict(const std::string& path, const FileIdentity& identity);
 
     // Stops the helper and saves the cache. Verdict still works afterwards, without help.
     void Finish();

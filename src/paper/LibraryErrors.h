@@ -33,6 +33,8 @@ public:
     // True when an error was reported since the last call. Also clears the document's error
     // state (when a document is given), without which the library refuses every later call.
     bool TakePending(HPDF_Doc document);
+    // True when an error was reported since the last TakePending; takes nothing.
+    bool HasPending() const { return pending; }
 
     // Errors reported over the log's life.
     std::size_t Count() const { return count; }

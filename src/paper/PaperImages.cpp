@@ -5,6 +5,9 @@
 #include "paper/PngPassThrough.h"
 #include "paper/RawImageEmbedding.h"
 
+#include <cerrno>
+#include <cstdio>
+
 namespace quorvane {
 
 PaperImages::PaperImages(HPDF_Doc document, ImageLoader loader, bool share, LibraryErrorLog& errors,
@@ -27,18 +30,9 @@ HPDF_Image PaperImages::Load(const std::string& path) {
 }
 
 HPDF_Image PaperImages::LoadFile(const std::string& path) {
-    switch (Verdict(path)) {
-    case ImageVerdict::Damaged:
-    case ImageVerdict::NotRegular:
-        return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
-    case ImageVerdict::OutOfMemory:
-        return Fail(path, HPDF_FAILD_TO_ALLOC_MEM, 0);
-    case ImageVerdict::Unchecked:
-    case ImageVerdict::Cleared:
-        break;
-    }
-    // Opened before either loader runs, so that neither can wait on a FIFO.
-    const RegularFile file(path);
+    // Opened before either loader runs, so that neither can wait on a FIFO; the verdict is that
+    // of the file opened, which both loaders read.
+    RegularFile file(path);
     switch (file.GetState()) {
     case RegularFile::State::OpenFailed: // as the library reports a file it cannot open
         return Fail(path, HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(file.OpenErrno()));
@@ -47,17 +41,39 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
     case RegularFile::State::Open:
         break;
     }
+    const ImageVerdict verdict = Verdict(path, file.Identity());
+    switch (verdict) {
+    case ImageVerdict::Damaged:
+    case ImageVerdict::NotRegular:
+        return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
+    case ImageVerdict::OutOfMemory:
+        return Fail(path, HPDF_FAILD_TO_ALLOC_MEM, 0);
+    case ImageVerdict::Unchecked:
+    case ImageVerdict::Verified:
+    case ImageVerdict::Cleared:
+        break;
+    }
     if (loader == ImageLoader::PassThrough) {
-        HPDF_Image image = LoadPngPassThrough(document, path);
+        HPDF_Image image = ReloadPngPassThrough(document, Recent(path), file);
+        if (image == nullptr && !errors.HasPending()) {
+            const PngTrust trust =
+                verdict == ImageVerdict::Verified ? PngTrust::Verified : PngTrust::Unverified;
+            image = LoadPngPassThrough(document, file, path, trust);
+        }
         if (errors.TakePending(document)) {
             return Fail(path);
         }
         if (image != nullptr) {
+            Remember(path, image);
             return image;
         }
         // Not taken: decoded below.
     }
-    const PngDecodeResult decoded = DecodePng(file.Stream());
+    std::FILE* const stream = file.Stream();
+    if (stream == nullptr) {
+        return Fail(path, HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(errno));
+    }
+    const PngDecodeResult decoded = DecodePng(stream);
     switch (decoded.status) {
     case PngDecodeStatus::Corrupt:
         return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
@@ -73,14 +89,26 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
     return image;
 }
 
-// A FIFO or device would make a loader's open wait for a writer; a pass-through file's data is
-// verified before it is embedded.
-ImageVerdict PaperImages::Verdict(const std::string& path) {
-    if (loader == ImageLoader::PassThrough && verifier != nullptr) {
-        return verifier->Verdict(path);
+HPDF_Image PaperImages::Recent(const std::string& path) const {
+    for (const auto& [recentPath, image] : recent) {
+        if (recentPath == path) {
+            return image;
+        }
     }
-    return StatFile(path).kind == FileKind::Other ? ImageVerdict::NotRegular
-                                                  : ImageVerdict::Unchecked;
+    return nullptr;
+}
+
+void PaperImages::Remember(const std::string& path, HPDF_Image image) {
+    recent[nextRecent] = {path, image};
+    nextRecent = (nextRecent + 1) % recent.size();
+}
+
+// A pass-through file's data is verified before it is embedded.
+ImageVerdict PaperImages::Verdict(const std::string& path, const FileIdentity& identity) {
+    if (loader == ImageLoader::PassThrough && verifier != nullptr) {
+        return verifier->Verdict(path, identity);
+    }
+    return ImageVerdict::Unchecked;
 }
 
 HPDF_Image PaperImages::Fail(const std::string& path, HPDF_STATUS errorNo, HPDF_STATUS detailNo) {

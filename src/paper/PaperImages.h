@@ -6,7 +6,9 @@
 
 #include <hpdf.h>
 
+#include <array>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -35,7 +37,11 @@ private:
     HPDF_Image Fail(const std::string& path);
     // Reports the error as the library's callback would, then fails.
     HPDF_Image Fail(const std::string& path, HPDF_STATUS errorNo, HPDF_STATUS detailNo);
-    ImageVerdict Verdict(const std::string& path);
+    ImageVerdict Verdict(const std::string& path, const FileIdentity& identity);
+    // The last pass-through image loaded from path, if it is among the last few loaded; a file
+    // drawn again and again (the side mark) is then embedded again without being read again.
+    HPDF_Image Recent(const std::string& path) const;
+    void Remember(const std::string& path, HPDF_Image image);
 
     HPDF_Doc document;
     ImageLoader loader;
@@ -44,6 +50,9 @@ private:
     std::vector<std::string>& failures;
     ImageVerifier* verifier = nullptr;
     std::unordered_map<std::string, HPDF_Image> loaded; // shared images, nullptr for failures
+    static constexpr std::size_t kRecentImages = 8;
+    std::array<std::pair<std::string, HPDF_Image>, kRecentImages> recent{};
+    std::size_t nextRecent = 0;
 };
 
 } // namespace quorvane

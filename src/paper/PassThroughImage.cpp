@@ -168,15 +168,15 @@ void FreeImage(HPDF_Dict dict) {
     delete &ImageOf(dict);
 }
 
-template <typename Data> HPDF_Image NewImage(HPDF_Doc doc, const PngLayout& png, Data&& data) {
+bool IsPassThroughImage(HPDF_Image image) {
+    return image != nullptr && image->free_fn == &FreeImage;
+}
+
+// Adds the image made by make() to doc.
+template <typename Make> HPDF_Image AddImage(HPDF_Doc doc, Make make) {
     PassThroughImage* image = nullptr;
     try {
-        image = new PassThroughImage{doc,
-                                     png.width,
-                                     png.height,
-                                     png.colorType,
-                                     std::string(png.palette),
-                                     std::forward<Data>(data)};
+        image = make();
     } catch (const std::bad_alloc&) {
         HPDF_SetError(&doc->error, HPDF_FAILD_TO_ALLOC_MEM, 0);
         return nullptr;
@@ -204,6 +204,17 @@ template <typename Data> HPDF_Image NewImage(HPDF_Doc doc, const PngLayout& png,
     return dict;
 }
 
+template <typename Data> HPDF_Image NewImage(HPDF_Doc doc, const PngLayout& png, Data&& data) {
+    return AddImage(doc, [&] {
+        return new PassThroughImage{doc,
+                                    png.width,
+                                    png.height,
+                                    png.colorType,
+                                    std::string(png.palette),
+                                    std::forward<Data>(data)};
+    });
+}
+
 } // namespace
 
 HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, PngFileData data) {
@@ -212,6 +223,23 @@ HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, PngFileData d
 
 HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, std::string data) {
     return NewImage(doc, png, std::move(data));
+}
+
+const FileIdentity* PassThroughImageFile(HPDF_Image image) {
+    if (!IsPassThroughImage(image)) {
+        return nullptr;
+    }
+    const auto* file = std::get_if<PngFileData>(&ImageOf(image).data);
+    return file ? &file->Identity() : nullptr;
+}
+
+HPDF_Image CopyPassThroughImage(HPDF_Doc doc, HPDF_Image image) {
+    const PassThroughImage& original = ImageOf(image);
+    return AddImage(doc, [&] {
+        return new PassThroughImage{
+            doc, original.width, original.height, original.colorType, original.palette,
+            original.data};
+    });
 }
 
 } // namespace quorvane

@@ -24,4 +24,12 @@ HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, PngFileData d
 // The same with the data held in memory (the IDAT chunks' data, concatenated).
 HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, std::string data);
 
+// The identity of the file whose data image reads at the save; nullptr when image is no
+// pass-through image or holds its data in memory.
+const FileIdentity* PassThroughImageFile(HPDF_Image image);
+
+// A new image object of doc with the same entries and data as image, a pass-through image of
+// doc: what NewPassThroughImage made of the same file. nullptr as NewPassThroughImage gives.
+HPDF_Image CopyPassThroughImage(HPDF_Doc doc, HPDF_Image image);
+
 } // namespace quorvane

@@ -80,12 +80,12 @@ struct Chunk {
     std::string_view data;
 };
 
-// Walks the chunks after the signature; every chunk is checked for length and CRC before
-// its data is handed out.
+// Walks the chunks after the signature; every chunk is checked for length (and CRC, unless
+// the file was verified) before its data is handed out.
 class ChunkReader {
 public:
-    explicit ChunkReader(std::string_view fileBytes)
-        : bytes(fileBytes), position(kPngSignature.size()) {}
+    ChunkReader(std::string_view fileBytes, PngTrust trust)
+        : bytes(fileBytes), position(kPngSignature.size()), checkCrc(trust != PngTrust::Verified) {}
 
     // False at a chunk that runs past the end, has a bad length, type name or CRC.
     bool Next(Chunk& chunk) {
@@ -105,9 +105,9 @@ public:
             }
         }
         const std::size_t crcAt = position + kChunkHeaderBytes + length;
-        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(typeAndData.data()),
-                                static_cast<uInt>(typeAndData.size()));
-        if (crc != ReadBigEndian32(bytes, crcAt)) {
+        if (checkCrc && crc32(0L, reinterpret_cast<const Bytef*>(typeAndData.data()),
+                              static_cast<uInt>(typeAndData.size())) !=
+                            ReadBigEndian32(bytes, crcAt)) {
             return false;
         }
         chunk.type = ReadBigEndian32(typeAndData, 0);
@@ -119,6 +119,7 @@ public:
 private:
     std::string_view bytes;
     std::size_t position;
+    bool checkCrc;
 };
 
 // Raw bytes of the decoded image: one filter type byte and width samples per row.
@@ -249,12 +250,12 @@ bool LibpngReadsHeaderQuietly(std::string_view fileBytes) {
 
 // Chunk order: IHDR first; PLTE at most once, before IDAT; the IDAT chunks in one run; IEND
 // last. Ancillary chunks are skipped; tRNS and unknown critical chunks are not taken.
-std::optional<PngLayout> ParsePngLayout(std::string_view fileBytes) {
+std::optional<PngLayout> ParsePngLayout(std::string_view fileBytes, PngTrust trust) {
     if (fileBytes.size() < kPngSignature.size() ||
         fileBytes.substr(0, kPngSignature.size()) != kPngSignature) {
         return std::nullopt;
     }
-    ChunkReader reader(fileBytes);
+    ChunkReader reader(fileBytes, trust);
     Chunk chunk;
     if (!reader.Next(chunk) || chunk.type != kIhdr) {
         return std::nullopt;
@@ -307,7 +308,7 @@ std::optional<PngLayout> ParsePngLayout(std::string_view fileBytes) {
         return std::nullopt;
     }
     if (png.idatSize * kMaxDeflateRatio < RowBytes(png) * png.height ||
-        !LibpngReadsHeaderQuietly(fileBytes)) {
+        (trust != PngTrust::Verified && !LibpngReadsHeaderQuietly(fileBytes))) {
         return std::nullopt;
     }
     return png;

@@ -32,8 +32,18 @@ struct PngLayout {
     std::uint64_t Channels() const { return colorType == kRgb ? 3 : 1; }
 };
 
+// How much of a file's checking was done before.
+enum class PngTrust : std::uint8_t {
+    Unverified,
+    // The bytes are those of a file whose image data was verified sound, and which this parser
+    // therefore took in full before: its CRCs and libpng's reading of its header are not
+    // checked again. Every rule of the chunks' layout still is.
+    Verified,
+};
+
 // Parses and validates a whole PNG file; nullopt for anything the pass-through loader does not
 // take or cannot trust (see ParsePngForPassThrough).
-std::optional<PngLayout> ParsePngLayout(std::string_view fileBytes);
+std::optional<PngLayout> ParsePngLayout(std::string_view fileBytes,
+                                        PngTrust trust = PngTrust::Unverified);
 
 } // namespace quorvane

@@ -26,6 +26,7 @@ public:
     PngFileData(std::string path, const FileIdentity& identity, std::vector<FileSpan> spans);
 
     std::uint64_t Size() const;
+    const FileIdentity& Identity() const { return identity; }
 
     // Appends the bytes to out, the stream doc is being saved into: through a DocumentOutput
     // they go from one large read straight into its buffer; into any other stream they are

@@ -57,13 +57,11 @@ bool IsUsableDocument(HPDF_Doc doc) {
 // as reading the file.
 constexpr std::size_t kKeptBufferBytes = std::size_t{8} << 20;
 
-// A file read whole, with the identity it had while it was read. Its bytes stay valid until the
-// thread reads the next file.
+// A file read whole. Its bytes stay valid until the thread reads the next file.
 struct FileBytes {
     std::unique_ptr<char[]> owned; // only for a file larger than the kept buffer
     char* data = nullptr;
     std::size_t size = 0;
-    FileIdentity identity;
 
     std::string_view View() const { return {data, size}; }
 };
@@ -84,21 +82,19 @@ char* ReadBuffer(std::size_t size, std::unique_ptr<char[]>& owned) {
     return kept.get();
 }
 
-// The whole regular file, or nullopt when it cannot be read, is no regular file (it is then not
-// opened in a way that could block) or is too large for a PDF stream. The buffer is not
-// cleared first: every byte of it is read.
-std::optional<FileBytes> ReadFileBytes(const std::string& path) {
-    FileBytes read;
-    const std::optional<FileIdentity> identity =
-        ReadRegularFileInto(path, PngLayout::kMaxLength, [&read](std::size_t size) {
-            read.size = size;
-            read.data = ReadBuffer(size, read.owned);
-            return read.data;
-        });
-    if (!identity) {
+// The whole open file, or nullopt when it cannot be read or is too large for a PDF stream. The
+// buffer is not cleared first: every byte of it is read.
+std::optional<FileBytes> ReadFileBytes(const RegularFile& file) {
+    if (file.GetState() != RegularFile::State::Open ||
+        file.Identity().size > PngLayout::kMaxLength) {
         return std::nullopt;
     }
-    read.identity = *identity;
+    FileBytes read;
+    read.size = static_cast<std::size_t>(file.Identity().size);
+    read.data = ReadBuffer(read.size, read.owned);
+    if (read.data == nullptr || !file.ReadAll(read.data)) {
+        return std::nullopt;
+    }
     return read;
 }
 
@@ -116,8 +112,8 @@ HPDF_Image MakeImage(HPDF_Doc doc, const PngLayout& png, MakeData make) {
 
 // Embeds the layout with data from make(png), or gives nullptr as EmbedPngPassThrough does.
 template <typename MakeData>
-HPDF_Image EmbedParsed(HPDF_Doc doc, std::string_view fileBytes, MakeData make) {
-    const std::optional<PngLayout> png = ParsePngLayout(fileBytes);
+HPDF_Image EmbedParsed(HPDF_Doc doc, std::string_view fileBytes, PngTrust trust, MakeData make) {
+    const std::optional<PngLayout> png = ParsePngLayout(fileBytes, trust);
     if (!png) {
         return nullptr;
     }
@@ -136,21 +132,43 @@ HPDF_Image EmbedPngPassThrough(HPDF_Doc doc, std::string_view fileBytes) {
     if (!IsUsableDocument(doc)) {
         return nullptr;
     }
-    return EmbedParsed(doc, fileBytes,
+    return EmbedParsed(doc, fileBytes, PngTrust::Unverified,
                        [](const PngLayout& png) { return JoinedData(png); });
+}
+
+HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const RegularFile& file, const std::string& path,
+                              PngTrust trust) {
+    if (!IsUsableDocument(doc)) {
+        return nullptr;
+    }
+    const std::optional<FileBytes> bytes = ReadFileBytes(file);
+    if (!bytes) {
+        return nullptr;
+    }
+    return EmbedParsed(doc, bytes->View(), trust, [&](const PngLayout& png) {
+        return FileData(png, bytes->View(), path, file.Identity());
+    });
+}
+
+HPDF_Image ReloadPngPassThrough(HPDF_Doc doc, HPDF_Image loaded, const RegularFile& file) {
+    const FileIdentity* identity = PassThroughImageFile(loaded);
+    if (!IsUsableDocument(doc) || identity == nullptr || loaded->mmgr != doc->mmgr ||
+        file.GetState() != RegularFile::State::Open || !(*identity == file.Identity())) {
+        return nullptr;
+    }
+    HPDF_Image image = CopyPassThroughImage(doc, loaded);
+    if (!image) {
+        HPDF_CheckError(&doc->error);
+    }
+    return image;
 }
 
 HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const std::string& path) {
     if (!IsUsableDocument(doc)) {
         return nullptr;
     }
-    const std::optional<FileBytes> file = ReadFileBytes(path);
-    if (!file) {
-        return nullptr;
-    }
-    return EmbedParsed(doc, file->View(), [&](const PngLayout& png) {
-        return FileData(png, file->View(), path, file->identity);
-    });
+    const RegularFile file(path);
+    return LoadPngPassThrough(doc, file, path, PngTrust::Unverified);
 }
 
 } // namespace quorvane

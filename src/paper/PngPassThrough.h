@@ -1,5 +1,8 @@
 #pragma once
 
+#include "fs/RegularFile.h"
+#include "paper/PngChunks.h"
+
 #include <hpdf.h>
 
 #include <cstdint>
@@ -36,6 +39,19 @@ std::optional<PngImageData> ParsePngForPassThrough(std::string_view fileBytes);
 // The image is drawn as any (HPDF_Page_DrawImage), but its entries are written only at the save:
 // the library's getters (HPDF_Image_GetSize and the like) do not see them.
 HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const std::string& path);
+
+// LoadPngPassThrough for a file the caller has open (GetState() Open): read through file, whose
+// identity the image keeps for the save, at path. With PngTrust::Verified (the file's data was
+// verified sound, and file has the identity verified) the checks that verification passed are
+// not repeated.
+HPDF_Image LoadPngPassThrough(HPDF_Doc doc, const RegularFile& file, const std::string& path,
+                              PngTrust trust);
+
+// The image of a file loaded before as loaded (a pass-through image of doc), when file, open, is
+// still the file loaded then: what LoadPngPassThrough would give, without reading the file
+// again. nullptr, with nothing added and no error, when loaded is no such image or the file has
+// changed; nullptr also when the library fails to allocate, reported as LoadPngPassThrough does.
+HPDF_Image ReloadPngPassThrough(HPDF_Doc doc, HPDF_Image loaded, const RegularFile& file);
 
 // LoadPngPassThrough for a file already in memory: the same rules, the same results.
 HPDF_Image EmbedPngPassThrough(HPDF_Doc doc, std::string_view fileBytes);

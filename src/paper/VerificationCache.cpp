@@ -62,6 +62,7 @@ std::vector<FileIdentity> ParseEntries(std::string_view text) {
     }
     std::string_view lines = text.substr(kHeader.size(), trailerAt - kHeader.size());
     std::vector<FileIdentity> entries;
+    entries.reserve(std::min(count, VerificationCache::kMaxEntries));
     while (!lines.empty()) {
         FileIdentity identity;
         if (!ReadNumber(lines, identity.device, ' ') || !ReadNumber(lines, identity.inode, ' ') ||
@@ -153,6 +154,7 @@ std::string VerificationCache::DefaultFile() {
 
 VerificationCache::VerificationCache(std::string file) : file(std::move(file)) {
     const std::vector<FileIdentity> stored = ReadEntries(this->file);
+    entries.reserve(stored.size());
     for (std::size_t i = 0; i < stored.size(); ++i) {
         entries.emplace(stored[i], i + 1);
     }

@@ -6,7 +6,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -66,6 +68,30 @@ TEST(RegularFileTest, OnlyRegularFilesAreReadAndNothingWaits) {
         row.make(path, root);
         const FileStatus status = StatFile(path);
         EXPECT_EQ(status.kind, row.kind);
+
+        RegularFile file(path);
+        const RegularFile::State expected = row.kind == FileKind::Regular
+                                                ? RegularFile::State::Open
+                                                : (row.kind == FileKind::Other
+                                                       ? RegularFile::State::NotRegular
+                                                       : RegularFile::State::OpenFailed);
+        EXPECT_EQ(file.GetState(), expected);
+        EXPECT_EQ(file.OpenErrno() != 0, row.kind == FileKind::Missing);
+        if (file.GetState() == RegularFile::State::Open) {
+            EXPECT_EQ(file.Identity(), status.identity);
+            std::string bytes(file.Identity().size, '?');
+            EXPECT_TRUE(file.ReadAll(bytes.data()));
+            EXPECT_EQ(bytes, *row.read);
+            // The stream starts at the beginning whatever ReadAll read.
+            std::FILE* stream = file.Stream();
+            ASSERT_NE(stream, nullptr);
+            std::string streamed(bytes.size() + 1, '?');
+            streamed.resize(std::fread(streamed.data(), 1, streamed.size(), stream));
+            EXPECT_EQ(streamed, *row.read);
+        } else {
+            EXPECT_EQ(file.Stream(), nullptr);
+        }
+
         const std::optional<RegularFileBytes> read = ReadRegularFile(path, 1 << 20);
         ASSERT_EQ(read.has_value(), row.read.has_value());
         if (!read) {
@@ -84,6 +110,18 @@ TEST(RegularFileTest, FilesAboveTheLimitAreNotRead) {
     WriteFileBytes(path, kBytes);
     EXPECT_TRUE(ReadRegularFile(path, kBytes.size()).has_value());
     EXPECT_FALSE(ReadRegularFile(path, kBytes.size() - 1).has_value());
+}
+
+// A file cut short after it was opened is not read as though it still held its bytes.
+TEST(RegularFileTest, AFileThatShrankAfterTheOpenIsNotReadWhole) {
+    TempFolder root;
+    const std::string path = root / "file";
+    WriteFileBytes(path, kBytes);
+    const RegularFile file(path);
+    ASSERT_EQ(file.GetState(), RegularFile::State::Open);
+    ASSERT_EQ(truncate(path.c_str(), 3), 0);
+    std::string bytes(file.Identity().size, '?');
+    EXPECT_FALSE(file.ReadAll(bytes.data()));
 }
 
 TEST(RegularFileTest, IdentityChangesWithContentSizeAndTime) {

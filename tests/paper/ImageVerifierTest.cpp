@@ -69,7 +69,7 @@ TEST_F(ImageVerifierTest, VerdictFollowsWhatTheFileIs) {
              WriteBytes(p, PngBytes(11, false));
              return p;
          },
-         ImageVerdict::Cleared, 1},
+         ImageVerdict::Verified, 1},
         {"damaged pass-through PNG",
          [](const std::string& p) {
              WriteBytes(p, PngBytes(11, true));
@@ -108,7 +108,7 @@ TEST_F(ImageVerifierTest, VerdictFollowsWhatTheFileIs) {
              std::filesystem::create_symlink(Write("target.png", PngBytes(12, false)), p);
              return p;
          },
-         ImageVerdict::Cleared, 1},
+         ImageVerdict::Verified, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -158,13 +158,13 @@ TEST_F(ImageVerifierTest, CacheSparesUnchangedFilesOnly) {
         std::filesystem::create_directories(folder.path);
         const std::string path = Write("image.png", PngBytes(13, false));
         std::size_t verified = 0;
-        EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Cleared});
+        EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Verified});
         EXPECT_EQ(verified, 1u);
         ASSERT_TRUE(std::filesystem::exists(cacheFile));
         row.change(path);
-        EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Cleared});
+        EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Verified});
         EXPECT_EQ(verified, row.verifiedAgain ? 1u : 0u);
-        EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Cleared});
+        EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Verified});
         EXPECT_EQ(verified, 0u); // remembered once more
     }
 }
@@ -177,7 +177,7 @@ TEST_F(ImageVerifierTest, DamagedFilesAreNotRememberedAndAFileDamagedLaterIsCaug
         EXPECT_EQ(verified, 1u);
     }
     WriteBytes(path, PngBytes(14, false));
-    EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Cleared});
+    EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Verified});
     WriteBytes(path, PngBytes(15, true)); // another size
     EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Damaged});
 }
@@ -197,7 +197,7 @@ TEST_F(ImageVerifierTest, TwoThreadsGiveEachFileItsOwnVerdictAndInflateItOnce) {
         std::filesystem::create_hard_link(path, link);
         for (const std::string& name : {path, link, path}) {
             paths.push_back(name);
-            expected.push_back(damaged ? ImageVerdict::Damaged : ImageVerdict::Cleared);
+            expected.push_back(damaged ? ImageVerdict::Damaged : ImageVerdict::Verified);
         }
     }
     cacheFile.clear(); // a run without a cache file: nothing read, nothing written
@@ -214,8 +214,19 @@ TEST_F(ImageVerifierTest, AnswersAfterFinishingAndForPathsNotListed) {
     const std::string other = Write("other.png", PngBytes(17, true));
     ImageVerifier verifier({listed}, cacheFile);
     verifier.Finish();
-    EXPECT_EQ(verifier.Verdict(listed), ImageVerdict::Cleared);
+    EXPECT_EQ(verifier.Verdict(listed), ImageVerdict::Verified);
     EXPECT_EQ(verifier.Verdict(other), ImageVerdict::Damaged);
+}
+
+// The caller gives the identity of the file it has open: a verdict is given for that version
+// only, never for another one found at the path.
+TEST_F(ImageVerifierTest, AVerdictIsForTheVersionTheCallerHasOpen) {
+    const std::string path = Write("image.png", PngBytes(18, false));
+    const FileIdentity opened = StatFile(path).identity;
+    WriteBytes(path, PngBytes(19, false)); // another size: another version
+    ImageVerifier verifier({}, "");
+    EXPECT_EQ(verifier.Verdict(path, opened), ImageVerdict::Unchecked);
+    EXPECT_EQ(verifier.Verdict(path, StatFile(path).identity), ImageVerdict::Verified);
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "paper/PaperImages.h"
 
+#include "fs/Files.h"
+#include "paper/PassThroughImage.h"
+#include "paper/PngPassThrough.h"
+
 #include "PaperTempFolder.h"
 #include "PngFixtures.h"
 
@@ -10,6 +14,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,57 @@ TEST_F(PaperImagesTest, AnImageTooLargeToDecodeIsReportedAsAFailedAllocation) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=1015, detail_no=0\n");
     EXPECT_EQ(failures, std::vector<std::string>{large});
     EXPECT_NE(images.Load(good), nullptr);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Without sharing every draw embeds the file again, an unchanged one without reading it again;
+// a file changed in between is read anew.
+TEST_F(PaperImagesTest, AFileDrawnAgainIsEmbeddedAgainAndReadAgainOnlyWhenChanged) {
+    const std::string path = folder.Path("again.png");
+    ASSERT_TRUE(testing::WriteFixture(path, FixtureSpec(PNG_COLOR_TYPE_GRAY, 8, false, false)));
+    const std::optional<PngImageData> before = ParsePngForPassThrough(ReadFileBytes(path));
+    ASSERT_TRUE(before.has_value());
+    Paper paper;
+    std::vector<std::string> failures;
+    PaperImages images(paper.doc, ImageLoader::PassThrough, false, paper.log, failures);
+    HPDF_Image first = images.Load(path);
+    HPDF_Image again = images.Load(good); // another file between the two draws
+    HPDF_Image second = images.Load(path);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    const FileIdentity identity = StatFile(path).identity;
+    ASSERT_NE(PassThroughImageFile(second), nullptr);
+    EXPECT_EQ(*PassThroughImageFile(second), identity);
+
+    HPDF_Page page = HPDF_AddPage(paper.doc);
+    for (HPDF_Image image : {first, again, second}) {
+        HPDF_Page_DrawImage(page, image, 10, 10, 20, 20);
+    }
+    const std::string pdfPath = folder.Path("again.pdf");
+    ASSERT_EQ(HPDF_SaveToFile(paper.doc, pdfPath.c_str()), HPDF_OK);
+    EXPECT_EQ(Occurrences(ReadFileBytes(pdfPath), "stream\r\n" + before->idat + "\nendstream"),
+              2u);
+
+    // Rewritten with other data (and so another size): read again.
+    ASSERT_TRUE(testing::WriteFixture(path, FixtureSpec(PNG_COLOR_TYPE_GRAY, 8, false, false,
+                                                        40, 3)));
+    const FileIdentity changed = StatFile(path).identity;
+    ASSERT_NE(changed, identity);
+    HPDF_Image third = images.Load(path);
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(PassThroughImageFile(third), nullptr);
+    EXPECT_EQ(*PassThroughImageFile(third), changed);
+    EXPECT_TRUE(failures.empty());
 }
 
 } // namespace

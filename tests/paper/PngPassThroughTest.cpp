@@ -1,5 +1,7 @@
 #include "paper/PngPassThrough.h"
 
+#include "paper/PngChunks.h"
+
 #include "support/PngWriter.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -477,6 +480,37 @@ TEST_F(ParsePngForPassThroughTest, RefusesEverySingleBitFlipInTheChunks) {
             damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
             SCOPED_TRACE(::testing::Message() << "byte " << at << " bit " << bit);
             EXPECT_FALSE(ParsePngForPassThrough(damaged));
+        }
+    }
+}
+
+// A file whose data was verified is parsed without its CRCs and libpng's header reading, to
+// the same layout; every rule of the layout itself still holds.
+TEST_F(ParsePngForPassThroughTest, AVerifiedFileSkipsOnlyTheChecksItsVerificationPassed) {
+    for (const PngSpec& spec : {kGray, kRgb, kPalette}) {
+        SCOPED_TRACE(spec.colorType);
+        const std::string file = files.Bytes(spec);
+        const std::optional<PngLayout> checked = ParsePngLayout(file);
+        const std::optional<PngLayout> trusted = ParsePngLayout(file, PngTrust::Verified);
+        ASSERT_TRUE(checked.has_value());
+        ASSERT_TRUE(trusted.has_value());
+        EXPECT_EQ(trusted->width, checked->width);
+        EXPECT_EQ(trusted->height, checked->height);
+        EXPECT_EQ(trusted->colorType, checked->colorType);
+        EXPECT_EQ(trusted->palette, checked->palette);
+        EXPECT_EQ(trusted->idat, checked->idat);
+        EXPECT_EQ(trusted->idatSize, checked->idatSize);
+
+        // A damaged CRC is the verification's to catch.
+        std::string badCrc = file;
+        const std::size_t iend = badCrc.rfind("IEND");
+        badCrc[iend - 5] = static_cast<char>(badCrc[iend - 5] ^ 1); // the last IDAT's CRC
+        EXPECT_FALSE(ParsePngLayout(badCrc));
+        EXPECT_TRUE(ParsePngLayout(badCrc, PngTrust::Verified));
+
+        for (std::size_t size = 0; size < file.size(); ++size) {
+            SCOPED_TRACE(size);
+            EXPECT_FALSE(ParsePngLayout(std::string_view(file).substr(0, size), PngTrust::Verified));
         }
     }
 }
