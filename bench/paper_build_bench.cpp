@@ -3,17 +3,20 @@
 // their own for every question (share 1: as with --share-images, the side mark embedded once), and
 // measures in the same run the floor of that work: reading every one of those PNG files and writing
 // as many bytes to one file, flushed to disk, in one process. Both run with a warm page cache
-// (every file is read once before).
+// (every file is read once before) and, after the first round, a warm verification cache.
 //
 // The exam folders are made once under /tmp/quorvane-bench-images and kept between runs (the
-// first run spends some minutes writing about 21,000 PNG files). Counters: wall_s (the build
-// run), floor_s and wall_to_floor, cpu_s and floor_cpu_s (user and system time of each),
-// png_MiB (the files read), pdf_MiB, peak_MiB (the process's
-// resident high-water mark during the build, Linux resetting it first), base_MiB (resident
-// before the build) and their difference above_base_MiB.
+// first run spends some minutes writing about 21,000 PNG files). Each exam runs kRounds rounds of
+// floor then build. Counters (medians over the rounds): wall_s (the build), floor_s, wall_to_floor
+// (paired per round), cpu_s and floor_cpu_s (user and system time of each); png_MiB (the files
+// read), pdf_MiB; above_base_MiB (the highest rise of the resident set during a build over what
+// was resident before it, Linux resetting the high-water mark first), records_MiB (what loading
+// the exam list alone takes) and their difference beyond_records_MiB.
 
 #include "BenchExam.h"
 #include "app/BuildRun.h"
+#include "app/ListCheckRun.h"
+#include "app/ExamListFile.h"
 #include "fs/Folders.h"
 #include "paper/ExamPaperComposer.h"
 #include "support/PngWriter.h"
@@ -23,6 +26,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -45,6 +49,8 @@ constexpr int kFirstKey = 100000;
 constexpr int kPngCompression = 3;
 constexpr std::size_t kCopyBlockBytes = std::size_t{1} << 20;
 constexpr const char* kSections[] = {"exam", "objective", "answer", "explain"};
+// Rounds of floor and build per exam; their medians are reported.
+constexpr int kRounds = 5;
 
 double MiB(std::uint64_t bytes) {
     return static_cast<double>(bytes) / (1024.0 * 1024.0);
@@ -230,6 +236,28 @@ void CopyToOneFile(const std::vector<std::string>& files, const std::string& out
     }
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Resident memory the exam list's records take once loaded, as the build loads them.
+double RecordsMiB() {
+    ResetPeakMemory();
+    const double base = StatusMiB("VmRSS:").value_or(0);
+    {
+        ExamList list;
+        const ListCheckLimits limits = PaperListCheckLimits();
+        LoadExamListFile(GetProgramAppFolder(), list, &limits);
+        benchmark::DoNotOptimize(list.data());
+    }
+    return StatusMiB("VmHWM:").value_or(0) - base;
+}
+
+// Each iteration is one round: the floor, then the build, back to back, so that both see the
+// same machine; the counters are the medians over the rounds (the ratio paired per round) and
+// the highest peak.
 void BM_BuildPaper(benchmark::State& state) {
     const int questions = static_cast<int>(state.range(0));
     const bool share = state.range(1) != 0;
@@ -240,16 +268,20 @@ void BM_BuildPaper(benchmark::State& state) {
     const std::uint64_t pngBytes = CopyFiles(files, -1); // warms the page cache
     SetProgramAppFolderOverride(ProgramFolder(questions));
     SetUserAppFolderOverride(UserFolder(questions));
+    const double records = RecordsMiB();
     BuildReport report;
-    Timing floor;
-    Timing build;
+    std::vector<double> walls;
+    std::vector<double> floors;
+    std::vector<double> ratios;
+    std::vector<double> processors;
+    std::vector<double> floorProcessors;
     double peak = 0;
-    double base = 0;
+    double aboveBase = 0;
     for (auto _ : state) {
-        floor = Measure([&] { CopyToOneFile(files, floorFile); });
+        const Timing floor = Measure([&] { CopyToOneFile(files, floorFile); });
         ResetPeakMemory();
-        base = StatusMiB("VmRSS:").value_or(0);
-        build = Measure([&] {
+        const double base = StatusMiB("VmRSS:").value_or(0);
+        const Timing build = Measure([&] {
             ExamPaperComposer composer;
             composer.shareImages = share;
             if (composer.OpenDocument()) {
@@ -257,7 +289,14 @@ void BM_BuildPaper(benchmark::State& state) {
                 report = BuildExamPaper(composer, list);
             }
         });
-        peak = StatusMiB("VmHWM:").value_or(0);
+        const double roundPeak = StatusMiB("VmHWM:").value_or(0);
+        peak = std::max(peak, roundPeak);
+        aboveBase = std::max(aboveBase, roundPeak - base);
+        walls.push_back(build.wall);
+        floors.push_back(floor.wall);
+        ratios.push_back(build.wall / floor.wall); fprintf(stderr, "round %.3f %.3f %.3f\n", build.wall, floor.wall, build.wall / floor.wall);
+        processors.push_back(build.processor);
+        floorProcessors.push_back(floor.processor);
         state.SetIterationTime(build.wall);
     }
     SetProgramAppFolderOverride(std::nullopt);
@@ -266,22 +305,23 @@ void BM_BuildPaper(benchmark::State& state) {
         state.SkipWithError("the paper was not written whole");
         return;
     }
-    state.counters["wall_s"] = build.wall;
-    state.counters["floor_s"] = floor.wall;
-    state.counters["wall_to_floor"] = build.wall / floor.wall;
-    state.counters["cpu_s"] = build.processor;
-    state.counters["floor_cpu_s"] = floor.processor;
+    state.counters["wall_s"] = Median(walls);
+    state.counters["floor_s"] = Median(floors);
+    state.counters["wall_to_floor"] = Median(ratios);
+    state.counters["cpu_s"] = Median(processors);
+    state.counters["floor_cpu_s"] = Median(floorProcessors);
     state.counters["png_MiB"] = MiB(pngBytes);
     state.counters["pdf_MiB"] = MiB(fs::file_size(report.outputPath));
     state.counters["peak_MiB"] = peak;
-    state.counters["base_MiB"] = base;
-    state.counters["above_base_MiB"] = peak - base;
+    state.counters["above_base_MiB"] = aboveBase;
+    state.counters["records_MiB"] = records;
+    state.counters["beyond_records_MiB"] = aboveBase - records;
 }
 
 BENCHMARK(BM_BuildPaper)
     ->ArgNames({"questions", "share"})
     ->ArgsProduct({{1000, kMaxQuestions}, {0, 1}})
-    ->Iterations(1)
+    ->Iterations(kRounds)
     ->Unit(benchmark::kSecond)
     ->UseManualTime();
 

@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <memory>
+#include <new>
+#include <tuple>
 #include <cstdio>
 #include <unordered_set>
 #include <utility>
@@ -80,8 +83,20 @@ std::vector<FileIdentity> ReadEntries(const std::string& file) {
     if (file.empty()) {
         return {};
     }
-    const std::optional<RegularFileBytes> read = ReadRegularFile(file, kMaxFileBytes);
-    return read ? ParseEntries(read->bytes) : std::vector<FileIdentity>{};
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    const std::optional<FileIdentity> read =
+        ReadRegularFileInto(file, kMaxFileBytes, [&](std::size_t fileSize) {
+            size = fileSize;
+            bytes.reset(new (std::nothrow) char[std::max<std::size_t>(fileSize, 1)]);
+            return bytes.get();
+        });
+    return read ? ParseEntries({bytes.get(), size}) : std::vector<FileIdentity>{};
+}
+
+bool IdentityBefore(const FileIdentity& a, const FileIdentity& b) {
+    return std::tie(a.device, a.inode, a.size, a.modifiedSeconds, a.modifiedNanoseconds) <
+           std::tie(b.device, b.inode, b.size, b.modifiedSeconds, b.modifiedNanoseconds);
 }
 
 std::string FormatEntries(const std::vector<FileIdentity>& entries) {
@@ -153,24 +168,43 @@ std::string VerificationCache::DefaultFile() {
 }
 
 VerificationCache::VerificationCache(std::string file) : file(std::move(file)) {
-    const std::vector<FileIdentity> stored = ReadEntries(this->file);
-    entries.reserve(stored.size());
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        entries.emplace(stored[i], i + 1);
+    const std::vector<FileIdentity> read = ReadEntries(this->file);
+    stored.reserve(read.size());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        stored.push_back({read[i], static_cast<std::uint32_t>(i + 1), false});
     }
+    std::sort(stored.begin(), stored.end(), [](const Stored& a, const Stored& b) {
+        return IdentityBefore(a.identity, b.identity);
+    });
+    // A file holds each identity once; a hand-made one might not.
+    stored.erase(std::unique(stored.begin(), stored.end(),
+                             [](const Stored& a, const Stored& b) {
+                                 return a.identity == b.identity;
+                             }),
+                 stored.end());
+}
+
+VerificationCache::Stored* VerificationCache::FindStored(const FileIdentity& identity) {
+    const auto found = std::lower_bound(
+        stored.begin(), stored.end(), identity,
+        [](const Stored& entry, const FileIdentity& key) { return IdentityBefore(entry.identity, key); });
+    return found != stored.end() && found->identity == identity ? &*found : nullptr;
 }
 
 bool VerificationCache::Contains(const FileIdentity& identity) {
-    const auto found = entries.find(identity);
-    if (found == entries.end()) {
-        return false;
+    if (Stored* entry = FindStored(identity)) {
+        entry->used = true;
+        return true;
     }
-    found->second = 0;
-    return true;
+    return fresh.contains(identity);
 }
 
 void VerificationCache::Add(const FileIdentity& identity) {
-    entries.insert_or_assign(identity, 0);
+    if (Stored* entry = FindStored(identity)) {
+        entry->used = true;
+    } else {
+        fresh.insert(identity);
+    }
     added = true;
 }
 
@@ -180,13 +214,13 @@ void VerificationCache::Save() {
     }
     // This run's entries first, then the file as it is now (another run may have saved since
     // it was read), then the rest of what was read, oldest last.
-    std::vector<std::pair<std::size_t, FileIdentity>> ranked;
-    ranked.reserve(entries.size());
-    for (const auto& [identity, rank] : entries) {
-        ranked.emplace_back(rank, identity);
+    std::vector<const Stored*> byPosition;
+    byPosition.reserve(stored.size());
+    for (const Stored& entry : stored) {
+        byPosition.push_back(&entry);
     }
-    std::sort(ranked.begin(), ranked.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(byPosition.begin(), byPosition.end(),
+              [](const Stored* a, const Stored* b) { return a->position < b->position; });
     std::vector<FileIdentity> order;
     std::unordered_set<FileIdentity, FileIdentityHash> listed;
     auto list = [&](const FileIdentity& identity) {
@@ -194,15 +228,19 @@ void VerificationCache::Save() {
             order.push_back(identity);
         }
     };
-    auto firstOld = ranked.begin();
-    for (; firstOld != ranked.end() && firstOld->first == 0; ++firstOld) {
-        list(firstOld->second);
+    for (const FileIdentity& identity : fresh) {
+        list(identity);
+    }
+    for (const Stored* entry : byPosition) {
+        if (entry->used) {
+            list(entry->identity);
+        }
     }
     for (const FileIdentity& identity : ReadEntries(file)) {
         list(identity);
     }
-    for (; firstOld != ranked.end(); ++firstOld) {
-        list(firstOld->second);
+    for (const Stored* entry : byPosition) {
+        list(entry->identity);
     }
     ReplaceWith(file, FormatEntries(order));
     added = false;

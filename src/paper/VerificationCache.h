@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <string>
-#include <unordered_map>
+#include <cstdint>
+#include <unordered_set>
+#include <vector>
 
 namespace quorvane {
 
@@ -37,13 +39,22 @@ public:
     // file. Missing folders are made. Failures are ignored: the cache only saves time.
     void Save();
 
-    std::size_t Size() const { return entries.size(); }
+    std::size_t Size() const { return stored.size() + fresh.size(); }
 
 private:
+    // An entry read from the file: its position there (older further down) and whether this
+    // run used it.
+    struct Stored {
+        FileIdentity identity;
+        std::uint32_t position = 0;
+        bool used = false;
+    };
+
+    Stored* FindStored(const FileIdentity& identity);
+
     std::string file;
-    // Each identity with the run in which it was last used: 0 for this run, 1 and up for the
-    // entry's position in the file (older further down).
-    std::unordered_map<FileIdentity, std::size_t, FileIdentityHash> entries;
+    std::vector<Stored> stored; // sorted by identity: one block, searched by halves
+    std::unordered_set<FileIdentity, FileIdentityHash> fresh; // added in this run only
     bool added = false;
 };
 
