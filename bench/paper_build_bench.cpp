@@ -294,7 +294,7 @@ void BM_BuildPaper(benchmark::State& state) {
         aboveBase = std::max(aboveBase, roundPeak - base);
         walls.push_back(build.wall);
         floors.push_back(floor.wall);
-        ratios.push_back(build.wall / floor.wall); fprintf(stderr, "round %.3f %.3f %.3f\n", build.wall, floor.wall, build.wall / floor.wall);
+        ratios.push_back(build.wall / floor.wall);
         processors.push_back(build.processor);
         floorProcessors.push_back(floor.processor);
         state.SetIterationTime(build.wall);
