@@ -1,12 +1,17 @@
 #include "paper/DocumentFile.h"
 
 #include "paper/DocumentOutput.h"
+#include "paper/ImageOpenAhead.h"
+#include "paper/PassThroughImage.h"
 
 #include <hpdf_doc.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <optional>
+#include <vector>
 
 namespace quorvane {
 
@@ -14,6 +19,8 @@ namespace {
 
 // Said when the library itself stopped the save (out of memory, say) and no write failed.
 constexpr char kLibraryFailure[] = "the PDF library stopped the save";
+// Below this many image files a thread to open them ahead costs more than it saves.
+constexpr std::size_t kMinImagesToOpenAhead = 8;
 
 } // namespace
 
@@ -27,7 +34,19 @@ bool WriteDocumentFile(HPDF_Doc document, int descriptor, LibraryErrorLog& error
         failureReason = kLibraryFailure;
         return false;
     }
+    std::optional<ImageOpenAhead> openAhead;
+    try {
+        std::vector<const PngFileData*> files = PassThroughFileData(document);
+        if (files.size() >= kMinImagesToOpenAhead) {
+            openAhead.emplace(std::move(files));
+            output.OpenAheadWith(&*openAhead);
+        }
+    } catch (const std::bad_alloc&) {
+        // Saved without opening ahead.
+    }
     HPDF_SaveToStream(document);
+    output.OpenAheadWith(nullptr);
+    openAhead.reset();
     if (!errors.TakePending(document)) {
         if (output.Flush() && fsync(descriptor) != 0) {
             const int error = errno;

@@ -11,6 +11,8 @@
 
 namespace quorvane {
 
+class ImageOpenAhead;
+
 // The stream a document is saved through: the library's writes go to one open file through a
 // buffer, and every write is checked. Large data (image data read from its file) can be read
 // straight into the buffer around the library, still counted where the library counts the
@@ -50,6 +52,10 @@ public:
     // failed already; returns errorNo for the caller to return to the library.
     HPDF_STATUS Fail(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason);
 
+    // The image files opened ahead for this save, if any (borrowed; it must outlive the save).
+    void OpenAheadWith(ImageOpenAhead* openAhead) { this->openAhead = openAhead; }
+    ImageOpenAhead* OpenAhead() const { return openAhead; }
+
     bool Failed() const { return failed; }
     const std::string& FailureReason() const { return failureReason; }
 
@@ -69,6 +75,7 @@ private:
     std::uint64_t written = 0; // bytes given to the output, buffered ones included
     bool failed = false;
     std::string failureReason;
+    ImageOpenAhead* openAhead = nullptr;
 };
 
 } // namespace quorvane

@@ -233,6 +233,30 @@ const FileIdentity* PassThroughImageFile(HPDF_Image image) {
     return file ? &file->Identity() : nullptr;
 }
 
+std::vector<const PngFileData*> PassThroughFileData(HPDF_Doc doc) {
+    std::vector<const PngFileData*> files;
+    for (HPDF_Xref xref = doc->xref; xref != nullptr; xref = xref->prev) {
+        if (xref->prev != nullptr) {
+            return {}; // a document saved in parts, which this program never makes
+        }
+        for (HPDF_UINT i = 0; i < xref->entries->count; ++i) {
+            const auto* entry = static_cast<HPDF_XrefEntry>(HPDF_List_ItemAt(xref->entries, i));
+            const auto* header = static_cast<const HPDF_Obj_Header*>(entry->obj);
+            if (header == nullptr || (header->obj_class & HPDF_OCLASS_ANY) != HPDF_OCLASS_DICT) {
+                continue;
+            }
+            auto* dict = static_cast<HPDF_Dict>(entry->obj);
+            if (!IsPassThroughImage(dict) || ImageOf(dict).length == nullptr) {
+                continue; // an image without its length object is written without data
+            }
+            if (const auto* file = std::get_if<PngFileData>(&ImageOf(dict).data)) {
+                files.push_back(file);
+            }
+        }
+    }
+    return files;
+}
+
 HPDF_Image CopyPassThroughImage(HPDF_Doc doc, HPDF_Image image) {
     const PassThroughImage& original = ImageOf(image);
     return AddImage(doc, [&] {

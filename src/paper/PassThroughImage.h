@@ -12,6 +12,7 @@
 #include <hpdf.h>
 
 #include <string>
+#include <vector>
 
 namespace quorvane {
 
@@ -27,6 +28,10 @@ HPDF_Image NewPassThroughImage(HPDF_Doc doc, const PngLayout& png, std::string d
 // The identity of the file whose data image reads at the save; nullptr when image is no
 // pass-through image or holds its data in memory.
 const FileIdentity* PassThroughImageFile(HPDF_Image image);
+
+// The file data of doc's pass-through images in the order a save writes them (the order of the
+// document's objects), each image whose data the save reads once.
+std::vector<const PngFileData*> PassThroughFileData(HPDF_Doc doc);
 
 // A new image object of doc with the same entries and data as image, a pass-through image of
 // doc: what NewPassThroughImage made of the same file. nullptr as NewPassThroughImage gives.

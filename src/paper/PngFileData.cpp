@@ -1,6 +1,7 @@
 #include "paper/PngFileData.h"
 
 #include "paper/DocumentOutput.h"
+#include "paper/ImageOpenAhead.h"
 
 #include <hpdf_doc.h>
 #include <hpdf_streams.h>
@@ -15,7 +16,10 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <span>
+#include <utility>
 
 namespace quorvane {
 
@@ -28,76 +32,47 @@ constexpr std::size_t kOwnBlockBytes = std::size_t{64} << 10;
 constexpr std::size_t kMaxGapBytes = 64;
 constexpr std::size_t kMaxPiecesPerRead = IOV_MAX;
 
-// One pass over the spans of the file: opened, checked to be the file parsed, read in order.
+// One pass over the spans of the file: opened, checked to be the file parsed, read in order. A
+// failure is recorded in failure and ends the pass.
 class SpanReader {
 public:
-    SpanReader(HPDF_Doc doc, const std::string& path, const FileIdentity& identity,
-               const std::vector<FileSpan>& spans)
-        : doc(doc), path(path), identity(identity), spans(spans) {}
+    SpanReader(const std::string& path, const FileIdentity& identity,
+               const std::vector<FileSpan>& spans, DataReadFailure& failure)
+        : path(path), identity(identity), spans(spans), failure(failure) {}
     ~SpanReader() { CloseFile(); }
     SpanReader(const SpanReader&) = delete;
     SpanReader& operator=(const SpanReader&) = delete;
 
-    HPDF_STATUS Open() {
+    // Reads from a descriptor opened and checked by opener, which gets it back to close.
+    void Adopt(int opened, ImageOpenAhead& from) {
+        descriptor = opened;
+        opener = &from;
+    }
+
+    // Leaves the descriptor open and gives it up to the caller; -1 when there is none.
+    int Release() { return std::exchange(descriptor, -1); }
+
+    bool Open() {
         descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
         if (descriptor < 0) {
             const int error = errno;
-            return Raise(HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(error),
-                         path + ": " + std::strerror(error));
+            return Fail(HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(error),
+                        path + ": " + std::strerror(error));
         }
         struct stat info {};
         if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
             !(FileIdentity::Of(info) == identity)) {
-            return RaiseChanged();
+            return FailChanged();
         }
-        return HPDF_OK;
+        return true;
     }
 
-    // Every byte, read straight into the output's buffer.
-    HPDF_STATUS SendAll(DocumentOutput& output) {
-        while (spanIndex < spans.size()) {
-            const std::span<char> room = output.Room(spans[spanIndex].length - offsetInSpan);
-            if (room.empty()) {
-                return HPDF_FILE_IO_ERROR;
-            }
-            std::size_t placed = 0;
-            if (const HPDF_STATUS status = ReadInto(room, placed); status != HPDF_OK) {
-                return status;
-            }
-            if (!output.Commit(placed)) {
-                return HPDF_FILE_IO_ERROR;
-            }
-        }
-        return HPDF_OK;
-    }
+    bool Done() const { return spanIndex == spans.size(); }
 
-    // Every byte, through the library's writes to out.
-    HPDF_STATUS WriteAll(HPDF_Stream out) {
-        std::unique_ptr<char[]> block(new (std::nothrow) char[kOwnBlockBytes]);
-        if (!block) {
-            return Raise(HPDF_FAILD_TO_ALLOC_MEM, 0, "out of memory");
-        }
-        while (spanIndex < spans.size()) {
-            std::size_t placed = 0;
-            if (const HPDF_STATUS status = ReadInto({block.get(), kOwnBlockBytes}, placed);
-                status != HPDF_OK) {
-                return status;
-            }
-            if (const HPDF_STATUS status = HPDF_Stream_Write(
-                    out, reinterpret_cast<const HPDF_BYTE*>(block.get()),
-                    static_cast<HPDF_UINT>(placed));
-                status != HPDF_OK) {
-                return status;
-            }
-        }
-        return HPDF_OK;
-    }
-
-private:
     // Reads the next bytes of the spans into into, one after another, with one call: as many
     // spans as fit, the few bytes between them read into a scratch area and dropped. placed
     // tells how many bytes into got.
-    HPDF_STATUS ReadInto(std::span<char> into, std::size_t& placed) {
+    bool ReadInto(std::span<char> into, std::size_t& placed) {
         iovec pieces[kMaxPiecesPerRead];
         std::size_t count = 0;
         const std::uint64_t start = spans[spanIndex].offset + offsetInSpan;
@@ -132,7 +107,16 @@ private:
         return ReadPieces({pieces, count}, start, length);
     }
 
-    HPDF_STATUS ReadPieces(std::span<iovec> pieces, std::uint64_t start, std::uint64_t length) {
+    // Records a failure that is not the file's (the output's, say) and ends the pass.
+    bool Fail(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason) {
+        CloseFile();
+        spanIndex = spans.size();
+        failure = {errorNo, detailNo, std::move(reason)};
+        return false;
+    }
+
+private:
+    bool ReadPieces(std::span<iovec> pieces, std::uint64_t start, std::uint64_t length) {
         iovec* next = pieces.data();
         std::size_t left = pieces.size();
         for (std::uint64_t done = 0; done < length;) {
@@ -143,11 +127,11 @@ private:
             }
             if (got < 0) {
                 const int error = errno;
-                return Raise(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(error),
-                             path + ": " + std::strerror(error));
+                return Fail(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(error),
+                            path + ": " + std::strerror(error));
             }
             if (got == 0) {
-                return RaiseChanged(); // shorter than it was
+                return FailChanged(); // shorter than it was
             }
             done += static_cast<std::uint64_t>(got);
             for (auto rest = static_cast<std::size_t>(got); rest > 0;) {
@@ -161,41 +145,48 @@ private:
                 }
             }
         }
-        return HPDF_OK;
-    }
-
-    HPDF_STATUS RaiseChanged() {
-        return Raise(HPDF_INVALID_PNG_IMAGE, 0,
-                     "the image file " + path + " changed after it was read");
-    }
-
-    // The failure of this save: the output's, when saving through one, so that its reason is
-    // kept; the document's error otherwise. Nothing more is read.
-    HPDF_STATUS Raise(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason) {
-        CloseFile();
-        spanIndex = spans.size();
-        if (DocumentOutput* output = DocumentOutput::Of(doc)) {
-            return output->Fail(errorNo, detailNo, std::move(reason));
+        if (Done()) {
+            CloseFile();
         }
-        return HPDF_SetError(&doc->error, errorNo, detailNo);
+        return true;
+    }
+
+    bool FailChanged() {
+        return Fail(HPDF_INVALID_PNG_IMAGE, 0,
+                    "the image file " + path + " changed after it was read");
     }
 
     void CloseFile() {
-        if (descriptor >= 0) {
-            close(descriptor);
-            descriptor = -1;
+        if (descriptor < 0) {
+            return;
         }
+        if (opener != nullptr) {
+            opener->Close(descriptor);
+        } else {
+            close(descriptor);
+        }
+        descriptor = -1;
     }
 
-    HPDF_Doc doc;
     const std::string& path;
     const FileIdentity& identity;
     const std::vector<FileSpan>& spans;
+    DataReadFailure& failure;
     int descriptor = -1;
+    ImageOpenAhead* opener = nullptr; // closes the descriptor, when it opened it
     std::size_t spanIndex = 0;      // the next span to read
     std::uint64_t offsetInSpan = 0; // and how much of it has been read
     char gapBytes[kMaxGapBytes];
 };
+
+// The failure of this save: the output's, when saving through one, so that its reason is kept;
+// the document's error otherwise.
+HPDF_STATUS Raise(HPDF_Doc doc, DataReadFailure& failure) {
+    if (DocumentOutput* output = DocumentOutput::Of(doc)) {
+        return output->Fail(failure.errorNo, failure.detailNo, std::move(failure.reason));
+    }
+    return HPDF_SetError(&doc->error, failure.errorNo, failure.detailNo);
+}
 
 } // namespace
 
@@ -211,15 +202,64 @@ std::uint64_t PngFileData::Size() const {
     return total;
 }
 
+int PngFileData::OpenChecked(DataReadFailure& failure) const {
+    SpanReader reader(path, identity, spans, failure);
+    return reader.Open() ? reader.Release() : -1;
+}
+
 HPDF_STATUS PngFileData::WriteTo(HPDF_Doc doc, HPDF_Stream out) const {
-    SpanReader reader(doc, path, identity, spans);
-    if (const HPDF_STATUS status = reader.Open(); status != HPDF_OK) {
-        return status;
+    DataReadFailure failure;
+    SpanReader reader(path, identity, spans, failure);
+    DocumentOutput* output = DocumentOutput::Of(doc);
+    std::optional<OpenedImageFile> opened;
+    if (output != nullptr && output->OpenAhead() != nullptr) {
+        opened = output->OpenAhead()->Take(*this);
     }
-    if (DocumentOutput* output = DocumentOutput::Of(doc)) {
-        return reader.SendAll(*output);
+    if (opened && opened->failure != nullptr) {
+        failure = *opened->failure;
+        return Raise(doc, failure);
     }
-    return reader.WriteAll(out);
+    if (opened) {
+        reader.Adopt(opened->descriptor, *output->OpenAhead());
+    } else if (!reader.Open()) {
+        return Raise(doc, failure);
+    }
+    if (output != nullptr) {
+        // Every byte, read straight into the output's buffer.
+        for (std::uint64_t left = Size(); !reader.Done();) {
+            const std::span<char> room = output->Room(static_cast<std::size_t>(left));
+            if (room.empty()) {
+                return HPDF_FILE_IO_ERROR;
+            }
+            std::size_t placed = 0;
+            if (!reader.ReadInto(room, placed)) {
+                return Raise(doc, failure);
+            }
+            if (!output->Commit(placed)) {
+                return HPDF_FILE_IO_ERROR;
+            }
+            left -= placed;
+        }
+        return HPDF_OK;
+    }
+    // Every byte, through the library's writes to out.
+    std::unique_ptr<char[]> block(new (std::nothrow) char[kOwnBlockBytes]);
+    if (!block) {
+        return HPDF_SetError(&doc->error, HPDF_FAILD_TO_ALLOC_MEM, 0);
+    }
+    while (!reader.Done()) {
+        std::size_t placed = 0;
+        if (!reader.ReadInto({block.get(), kOwnBlockBytes}, placed)) {
+            return Raise(doc, failure);
+        }
+        if (const HPDF_STATUS status = HPDF_Stream_Write(
+                out, reinterpret_cast<const HPDF_BYTE*>(block.get()),
+                static_cast<HPDF_UINT>(placed));
+            status != HPDF_OK) {
+            return status;
+        }
+    }
+    return HPDF_OK;
 }
 
 } // namespace quorvane

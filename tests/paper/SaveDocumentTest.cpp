@@ -155,10 +155,12 @@ TEST_F(FileReplacementTest, NewFileGetsTheOrdinaryMode) {
 
 class SaveDocumentTest : public PaperTest {
 protected:
-    // An open composer with a page and one drawn question: some kilobytes of PDF.
-    void Prepare(ExamPaperComposer& composer, ExamList& list) {
+    // An open composer with a page and drawn questions (one by default): some kilobytes of PDF.
+    void Prepare(ExamPaperComposer& composer, ExamList& list, int questions = 1) {
         ASSERT_TRUE(composer.OpenDocument());
-        list.push_back(Question({100.0f}));
+        for (int i = 0; i < questions; ++i) {
+            list.push_back(Question({100.0f}));
+        }
         composer.LayOutQuestions(list);
         composer.DrawQuestions(list);
     }
@@ -228,24 +230,31 @@ TEST_F(SaveDocumentTest, LibraryWriteErrorKeepsTheOldFile) {
     EXPECT_EQ(Contents(path).rfind("%PDF-", 0), 0u);
 }
 
+// With one question its few images are read as the save reaches them; with more their files are
+// opened ahead of it on a second thread: the failure is the same.
 TEST_F(SaveDocumentTest, AnImageChangedBeforeTheSaveFailsItAndKeepsTheOldPaper) {
-    ExamPaperComposer composer;
-    ExamList list;
-    Prepare(composer, list);
-    const std::string path = folder.Path("paper.pdf");
-    WriteText(path, "old paper");
-    const std::string image = Image(kExamPixels);
-    ASSERT_TRUE(WritePng(image, {kExamPixels, 30}, TextLikeSample)); // another size, same name
+    for (const int questions : {1, 6}) {
+        SCOPED_TRACE(std::to_string(questions) + " questions");
+        std::filesystem::remove(folder.Path("image-101x20.png")); // drawn anew by Prepare
+        ExamPaperComposer composer;
+        ExamList list;
+        Prepare(composer, list, questions);
+        const std::string path = folder.Path("paper.pdf");
+        WriteText(path, "old paper");
+        const std::string image = Image(kExamPixels);
+        ASSERT_TRUE(WritePng(image, {kExamPixels, 30}, TextLikeSample)); // another size, same name
 
-    ::testing::internal::CaptureStdout();
-    EXPECT_FALSE(composer.SaveDocument(path));
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=103B, detail_no=0\n");
-    EXPECT_EQ(composer.SaveFailure(), "the image file " + image + " changed after it was read");
-    EXPECT_EQ(Contents(path), "old paper");
-    EXPECT_TRUE(
-        Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png", "image-102x20.png",
-                                "image-103x20.png", "image-104x20.png", "image-105x20.png"})
-            .empty());
+        ::testing::internal::CaptureStdout();
+        EXPECT_FALSE(composer.SaveDocument(path));
+        EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+                  "ERROR: error_no=103B, detail_no=0\n");
+        EXPECT_EQ(composer.SaveFailure(), "the image file " + image + " changed after it was read");
+        EXPECT_EQ(Contents(path), "old paper");
+        EXPECT_TRUE(
+            Leftovers(folder.path, {"paper.pdf", "program", "image-101x20.png", "image-102x20.png",
+                                    "image-103x20.png", "image-104x20.png", "image-105x20.png"})
+                .empty());
+    }
 }
 
 // A small file system of its own, where the test may mount one (as root); skipped elsewhere.
