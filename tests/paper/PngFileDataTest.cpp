@@ -4,6 +4,7 @@
 #include "paper/DocumentFile.h"
 #include "paper/PngPassThrough.h"
 
+#include "LimitedAllocator.h"
 #include "PaperTempFolder.h"
 #include "support/PngWriter.h"
 
@@ -27,7 +28,9 @@
 namespace quorvane {
 namespace {
 
+using testing::LimitedAlloc;
 using testing::PaperTempFolder;
+using testing::PlainFree;
 using testing::PngSpec;
 
 std::string ReadBytes(const std::string& path) {
@@ -97,23 +100,6 @@ Rechunked RechunkIdat(const std::string& png, const std::vector<std::size_t>& si
 
 void RecordError(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* log) {
     static_cast<LibraryErrorLog*>(log)->Report(errorNo, detailNo);
-}
-
-// libHaru allocations left before the test allocator fails; negative for no limit.
-long allocationsLeft = -1;
-
-void* HPDF_STDCALL LimitedAlloc(HPDF_UINT size) {
-    if (allocationsLeft == 0) {
-        return nullptr;
-    }
-    if (allocationsLeft > 0) {
-        --allocationsLeft;
-    }
-    return std::malloc(size);
-}
-
-void HPDF_STDCALL PlainFree(void* memory) {
-    std::free(memory);
 }
 
 // One page holding every image, as the composer's documents are set up.
@@ -323,9 +309,9 @@ TEST_F(PngFileDataTest, AFailedAllocationFailsTheSaveOnce) {
             std::string reason;
             const std::size_t errorsBefore = paper.errors.Count();
             ::testing::internal::CaptureStdout();
-            allocationsLeft = budget;
+            testing::allocationsLeft = budget;
             const bool saved = paper.SaveThroughOutput(output, reason);
-            allocationsLeft = -1;
+            testing::allocationsLeft = -1;
             const std::string lines = ::testing::internal::GetCapturedStdout();
             EXPECT_EQ(HPDF_GetError(paper.doc), HPDF_OK);
             if (saved) {

@@ -1,5 +1,6 @@
 #include "paper/PngPassThrough.h"
 
+#include "LimitedAllocator.h"
 #include "support/PngWriter.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,8 @@
 namespace quorvane {
 namespace {
 
+using testing::LimitedAlloc;
+using testing::PlainFree;
 using testing::PngSpec;
 
 constexpr HPDF_REAL kPageWidth = 800;
@@ -418,23 +421,6 @@ TEST(PngPassThroughPaperTest, LeavesADocumentInErrorToTheLibrary) {
     EXPECT_NE(LoadPngPassThrough(document.doc, gray), nullptr);
 }
 
-// libHaru allocations left before the test allocator fails; negative for no limit.
-long allocationsLeft = -1;
-
-void* HPDF_STDCALL LimitedAlloc(HPDF_UINT size) {
-    if (allocationsLeft == 0) {
-        return nullptr;
-    }
-    if (allocationsLeft > 0) {
-        --allocationsLeft;
-    }
-    return std::malloc(size);
-}
-
-void HPDF_STDCALL PlainFree(void* memory) {
-    std::free(memory);
-}
-
 // Every allocation of the embedding fails once in turn: the loader gives nullptr with the
 // error reported once, and the document still frees everything (the sanitizer build checks).
 TEST(PngPassThroughPaperTest, ReportsAFailedAllocationOnce) {
@@ -449,9 +435,9 @@ TEST(PngPassThroughPaperTest, ReportsAFailedAllocationOnce) {
             ErrorLog log;
             HPDF_Doc doc = HPDF_NewEx(RecordError, LimitedAlloc, PlainFree, 0, &log);
             ASSERT_NE(doc, nullptr);
-            allocationsLeft = budget;
+            testing::allocationsLeft = budget;
             HPDF_Image image = LoadPngPassThrough(doc, path);
-            allocationsLeft = -1;
+            testing::allocationsLeft = -1;
             EXPECT_EQ(log.count, image ? 0 : 1);
             EXPECT_EQ(HPDF_GetError(doc), image ? HPDF_OK : HPDF_FAILD_TO_ALLOC_MEM);
             HPDF_Free(doc);
