@@ -147,15 +147,21 @@ HPDF_STATUS WriteData(HPDF_Dict dict) {
     }
     if (image.length) {
         const HPDF_UINT32 start = out->size;
-        const HPDF_STATUS status = std::visit(
-            [&](const auto& data) {
-                if constexpr (std::is_same_v<std::decay_t<decltype(data)>, std::string>) {
-                    return WriteBytes(out, data);
-                } else {
-                    return data.WriteTo(image.doc, out);
-                }
-            },
-            image.data);
+        HPDF_STATUS status = HPDF_OK;
+        try {
+            status = std::visit(
+                [&](const auto& data) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(data)>, std::string>) {
+                        return WriteBytes(out, data);
+                    } else {
+                        return data.WriteTo(image.doc, out);
+                    }
+                },
+                image.data);
+        } catch (const std::bad_alloc&) {
+            // Nothing may be thrown through the library's frames.
+            status = HPDF_SetError(&image.doc->error, HPDF_FAILD_TO_ALLOC_MEM, 0);
+        }
         if (status != HPDF_OK) {
             return status;
         }

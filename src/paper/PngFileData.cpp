@@ -107,7 +107,7 @@ public:
         return ReadPieces({pieces, count}, start, length);
     }
 
-    // Records a failure that is not the file's (the output's, say) and ends the pass.
+private:
     bool Fail(HPDF_STATUS errorNo, HPDF_STATUS detailNo, std::string reason) {
         CloseFile();
         spanIndex = spans.size();
@@ -115,7 +115,6 @@ public:
         return false;
     }
 
-private:
     bool ReadPieces(std::span<iovec> pieces, std::uint64_t start, std::uint64_t length) {
         iovec* next = pieces.data();
         std::size_t left = pieces.size();
