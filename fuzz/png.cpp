@@ -94,11 +94,20 @@ void ParseAndEmbed(std::string_view bytes) {
     HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
     HPDF_Image image = EmbedPngPassThrough(doc, bytes);
     Check(image != nullptr);
-    Check(HPDF_Image_GetWidth(image) == png->width && HPDF_Image_GetHeight(image) == png->height);
     HPDF_Page page = HPDF_AddPage(doc);
     HPDF_Page_DrawImage(page, image, 0, 0, 100, 100);
     Check(HPDF_SaveToStream(doc) == HPDF_OK);
-    Check(HPDF_GetStreamSize(doc) > png->idat.size());
+    // The image's entries are written at the save: read them back from the saved bytes.
+    HPDF_UINT32 size = HPDF_GetStreamSize(doc);
+    Check(size > png->idat.size());
+    std::string pdf(size, '\0');
+    Check(HPDF_ResetStream(doc) == HPDF_OK);
+    const HPDF_STATUS read =
+        HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(pdf.data()), &size);
+    Check((read == HPDF_OK || read == HPDF_STREAM_EOF) && size == pdf.size());
+    Check(pdf.find("/Width " + std::to_string(png->width) + "\n/Height " +
+                   std::to_string(png->height) + "\n") != std::string::npos);
+    Check(pdf.find("stream\r\n" + png->idat + "\nendstream") != std::string::npos);
     HPDF_Free(doc);
 }
 
