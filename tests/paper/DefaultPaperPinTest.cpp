@@ -1,6 +1,8 @@
 // The paper written with no options is pinned byte for byte: the embedded fonts are an option
 // and must leave it exactly as it was.
 
+#include "fs/Files.h"
+
 #include "PaperFixture.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +27,6 @@ std::uint64_t Fingerprint(const std::string& bytes) {
     return hash;
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class DefaultPaperPinTest : public PaperTest {};
 
 TEST_F(DefaultPaperPinTest, PaperWithoutOptionsKeepsItsBytes) {
@@ -52,7 +49,7 @@ TEST_F(DefaultPaperPinTest, PaperWithoutOptionsKeepsItsBytes) {
     ASSERT_TRUE(composer.SaveDocument(path));
     composer.FreeDocument();
 
-    const std::string bytes = ReadBytes(path);
+    const std::string bytes = ReadFileBytes(path);
     EXPECT_EQ(bytes.size(), kPinnedSize);
     EXPECT_EQ(Fingerprint(bytes), kPinnedFingerprint) << std::hex << Fingerprint(bytes);
 }

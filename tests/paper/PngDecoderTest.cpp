@@ -1,8 +1,11 @@
 #include "paper/PngDecoder.h"
 
-#include "PaperTempFolder.h"
-#include "PngFixtures.h"
+#include "fs/Files.h"
 #include "paper/RawImageEmbedding.h"
+
+#include "PaperTempFolder.h"
+#include "PaperTools.h"
+#include "PngFixtures.h"
 
 #include <gtest/gtest.h>
 #include <hpdf.h>
@@ -28,26 +31,6 @@ using testing::PngFixture;
 using testing::RgbaImage;
 using testing::ToRgba;
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A command's exit status and standard output.
-std::pair<int, std::string> RunCommand(const std::string& command) {
-    std::string output;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return {-1, output};
-    }
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
-}
-
 RgbaImage DecodedRgba(const DecodedPng& png) {
     return ToRgba(png.width, png.height, static_cast<int>(png.Channels()), png.samples, png.alpha);
 }
@@ -69,13 +52,11 @@ struct PdfImageObject {
 
 PdfImageObject ReadImageObject(const std::string& pdfPath, unsigned id) {
     const std::string show = "qpdf --show-object=" + std::to_string(id) + " '" + pdfPath + "'";
-    PdfImageObject object;
-    int status = 0;
-    std::tie(status, object.dictionary) = RunCommand(show);
-    EXPECT_EQ(status, 0) << show;
-    std::tie(status, object.samples) = RunCommand(show + " --filtered-stream-data");
-    EXPECT_EQ(status, 0) << show;
-    return object;
+    const testing::CommandOutput dictionary = testing::RunCommand(show);
+    EXPECT_EQ(dictionary.status, 0) << show;
+    const testing::CommandOutput samples = testing::RunCommand(show + " --filtered-stream-data");
+    EXPECT_EQ(samples.status, 0) << show;
+    return {dictionary.out, samples.out};
 }
 
 // One /FlateDecode filter, alone or in an array of one.
@@ -124,7 +105,7 @@ protected:
         HPDF_Page page = HPDF_AddPage(doc);
         std::vector<unsigned> ids;
         for (const std::string& path : paths) {
-            const PngDecodeResult decoded = DecodePngBytes(ReadBytes(path));
+            const PngDecodeResult decoded = DecodePngBytes(ReadFileBytes(path));
             HPDF_Image image = decoded.status == PngDecodeStatus::Decoded
                                    ? EmbedDecodedPng(doc, decoded.image)
                                    : nullptr;
@@ -173,7 +154,7 @@ TEST_F(PngDecoderTest, EveryKindDecodesAndEmbedsAsLibpngDecodesIt) {
 TEST_F(PngDecoderTest, ColourKeysAreComparedAtTheFilesOwnDepth) {
     // rgb16-trns: every fifth pixel of every third row is the key, the next one differs from
     // it in the low byte only.
-    const PngDecodeResult decoded = DecodePngBytes(ReadBytes(folder.Path("rgb16-trns.png")));
+    const PngDecodeResult decoded = DecodePngBytes(ReadFileBytes(folder.Path("rgb16-trns.png")));
     ASSERT_EQ(decoded.status, PngDecodeStatus::Decoded);
     ASSERT_EQ(decoded.image.alpha.size(), 13u * 7u);
     EXPECT_EQ(decoded.image.alpha[0], 0);
@@ -188,9 +169,9 @@ TEST_F(PngDecoderTest, TwoRunsWriteTheSameBytes) {
     const std::string second = folder.Path("second.pdf");
     SavePaper(first);
     SavePaper(second);
-    const std::string bytes = ReadBytes(first);
+    const std::string bytes = ReadFileBytes(first);
     ASSERT_FALSE(bytes.empty());
-    EXPECT_TRUE(bytes == ReadBytes(second));
+    EXPECT_TRUE(bytes == ReadFileBytes(second));
 }
 
 TEST(PngDecoderFailureTest, DamagedAndOversizedFilesAreRefused) {
@@ -198,7 +179,7 @@ TEST(PngDecoderFailureTest, DamagedAndOversizedFilesAreRefused) {
     const std::string good = folder.Path("good.png");
     ASSERT_TRUE(testing::WriteFixture(
         good, testing::FixtureSpec(PNG_COLOR_TYPE_RGB, 8, true, false, 40, 30)));
-    const std::string bytes = ReadBytes(good);
+    const std::string bytes = ReadFileBytes(good);
     std::string flipped = bytes;
     flipped[bytes.size() / 2] = static_cast<char>(flipped[bytes.size() / 2] ^ 0x01);
     std::string withoutEnd = bytes.substr(0, bytes.size() - 12); // IEND cut off
@@ -209,7 +190,7 @@ TEST(PngDecoderFailureTest, DamagedAndOversizedFilesAreRefused) {
     const std::string widePath = folder.Path("wide.png");
     ASSERT_TRUE(
         testing::WritePng(widePath, wide, [](std::uint32_t, std::uint32_t, int) { return 0u; }));
-    std::string huge = ReadBytes(widePath);
+    std::string huge = ReadFileBytes(widePath);
     huge.replace(20, 4, std::string("\x00\x00\xEA\x60", 4));
     const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(huge.data() + 12), 17);
     for (int i = 0; i < 4; ++i) {
@@ -263,7 +244,7 @@ TEST(PngDecoderFailureTest, DeclaredChunkLengthsAllocateNothing) {
     const std::string good = folder.Path("good.png");
     ASSERT_TRUE(testing::WriteFixture(
         good, testing::FixtureSpec(PNG_COLOR_TYPE_RGB, 8, false, false, 7, 5)));
-    const std::string bytes = ReadBytes(good);
+    const std::string bytes = ReadFileBytes(good);
     constexpr std::size_t kAfterHeader = 8 + 25; // signature, IHDR chunk
     std::string withText = bytes;
     withText.insert(kAfterHeader, std::string("\x40\x00\x00\x00tEXtTitle\0a question", 23));

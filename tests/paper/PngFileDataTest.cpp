@@ -1,6 +1,7 @@
 // Pass-through image data read from its file while the document is saved: the bytes each
 // image stream gets, whichever way the document is saved.
 
+#include "fs/Files.h"
 #include "paper/DocumentFile.h"
 #include "paper/PngPassThrough.h"
 
@@ -32,11 +33,6 @@ using testing::LimitedAlloc;
 using testing::PaperTempFolder;
 using testing::PlainFree;
 using testing::PngSpec;
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -170,11 +166,11 @@ protected:
         EXPECT_TRUE(testing::WritePng(plain, spec, [&](std::uint32_t x, std::uint32_t y, int c) {
             const std::uint32_t sample = Noise(x, y, c);
             return spec.colorType == PNG_COLOR_TYPE_PALETTE
-                       ? sample % static_cast<std::uint32_t>(
-                                      testing::PngPaletteEntries(spec.bitDepth))
+                       ? sample %
+                             static_cast<std::uint32_t>(testing::PngPaletteEntries(spec.bitDepth))
                        : sample;
         }));
-        const Rechunked rechunked = RechunkIdat(ReadBytes(plain), chunkSizes);
+        const Rechunked rechunked = RechunkIdat(ReadFileBytes(plain), chunkSizes);
         const std::string path = folder.Path(name + ".png");
         WriteBytes(path, rechunked.file);
         idat = rechunked.idat;
@@ -221,8 +217,8 @@ TEST_F(PngFileDataTest, EveryImageStreamHoldsItsIdatDataWhicheverWayItIsSaved) {
     ASSERT_EQ(HPDF_SaveToFile(paper.doc, folder.Path("library.pdf").c_str()), HPDF_OK);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(saved) << reason;
-    const std::string output = ReadBytes(folder.Path("output.pdf"));
-    const std::string library = ReadBytes(folder.Path("library.pdf"));
+    const std::string output = ReadFileBytes(folder.Path("output.pdf"));
+    const std::string library = ReadFileBytes(folder.Path("library.pdf"));
     EXPECT_TRUE(output == library) << "the two saves differ";
     for (std::size_t i = 0; i < drawn.size(); ++i) {
         SCOPED_TRACE(rows[i].name);
@@ -257,7 +253,7 @@ TEST_F(PngFileDataTest, AFileChangedBeforeTheSaveFailsItWithTheImagesLine) {
              struct stat info {};
              stat(path.c_str(), &info);
              const std::string copy = path + ".new";
-             WriteBytes(copy, ReadBytes(path));
+             WriteBytes(copy, ReadFileBytes(path));
              const timespec times[2] = {info.st_atim, info.st_mtim};
              utimensat(AT_FDCWD, copy.c_str(), times, 0);
              std::rename(copy.c_str(), path.c_str());
@@ -316,7 +312,7 @@ TEST_F(PngFileDataTest, AFailedAllocationFailsTheSaveOnce) {
             EXPECT_EQ(HPDF_GetError(paper.doc), HPDF_OK);
             if (saved) {
                 EXPECT_EQ(lines, "");
-                const std::string pdf = ReadBytes(output);
+                const std::string pdf = ReadFileBytes(output);
                 EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
                 EXPECT_EQ(pdf.substr(pdf.size() - 6), "%%EOF\n");
                 EXPECT_EQ(StreamData(pdf, ObjectId(paper.image)), idat);

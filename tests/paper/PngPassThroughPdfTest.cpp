@@ -1,6 +1,9 @@
 #include "paper/PngPassThrough.h"
 
+#include "fs/Files.h"
+
 #include "LimitedAllocator.h"
+#include "PaperTools.h"
 #include "support/PngWriter.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +74,6 @@ public:
 private:
     std::filesystem::path path;
 };
-
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Varied samples, so that libpng picks different row filters and the predictor is exercised.
 std::uint32_t VariedSample(const PngSpec& spec, std::uint32_t x, std::uint32_t y, int channel) {
@@ -174,22 +172,7 @@ std::string Render(const std::string& pdfPath) {
     const std::string command =
         "pdftoppm -r 72 -png -singlefile '" + pdfPath + "' '" + prefix + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadBytes(prefix + ".png");
-}
-
-// Runs a command and gives its exit status and standard output.
-std::pair<int, std::string> RunCommand(const std::string& command) {
-    std::string output;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) {
-        return {-1, output};
-    }
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-        output.append(buffer, n);
-    }
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+    return ReadFileBytes(prefix + ".png");
 }
 
 TEST(PngPassThroughPaperTest, RendersTheSamePixelsAsTheLibraryLoader) {
@@ -221,7 +204,7 @@ TEST(PngPassThroughPaperTest, RendersTheSamePixelsAsTheLibraryLoader) {
     EXPECT_TRUE(fastPage == libraryPage) << "rendered pages differ";
     EXPECT_NE(fastPage, Render(blankPdf)) << "no image was drawn";
 
-    const auto [status, report] = RunCommand("qpdf --check '" + fastPdf + "' 2>&1");
+    const auto [status, report] = testing::RunCommand("qpdf --check '" + fastPdf + "' 2>&1");
     EXPECT_EQ(status, 0) << report;
     EXPECT_NE(report.find("No syntax or stream encoding errors found"), std::string::npos)
         << report;
@@ -268,11 +251,10 @@ HPDF_Dict LibraryImage(HPDF_Doc doc, const PngImageData& png) {
         HPDF_Array_AddName(indexed, "Indexed");
         HPDF_Array_AddName(indexed, "DeviceRGB");
         HPDF_Array_AddNumber(indexed, static_cast<HPDF_INT32>(png.palette.size() / 3) - 1);
-        HPDF_Array_Add(indexed,
-                       HPDF_Binary_New(mmgr,
-                                       reinterpret_cast<HPDF_BYTE*>(
-                                           const_cast<char*>(png.palette.data())),
-                                       static_cast<HPDF_UINT>(png.palette.size())));
+        HPDF_Array_Add(
+            indexed, HPDF_Binary_New(
+                         mmgr, reinterpret_cast<HPDF_BYTE*>(const_cast<char*>(png.palette.data())),
+                         static_cast<HPDF_UINT>(png.palette.size())));
         HPDF_Dict_Add(image, "ColorSpace", indexed);
     } else {
         HPDF_Dict_AddName(image, "ColorSpace",
@@ -323,7 +305,7 @@ TEST(PngPassThroughPaperTest, EmbedsTheImageDataUnchangedWithOneFlateFilter) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string path = WriteImage(folder, {row.name, row.spec, true});
-        const std::optional<PngImageData> parsed = ParsePngForPassThrough(ReadBytes(path));
+        const std::optional<PngImageData> parsed = ParsePngForPassThrough(ReadFileBytes(path));
         ASSERT_TRUE(parsed.has_value());
 
         Document document;
@@ -337,7 +319,7 @@ TEST(PngPassThroughPaperTest, EmbedsTheImageDataUnchangedWithOneFlateFilter) {
         ASSERT_EQ(HPDF_SaveToFile(document.doc, pdfPath.c_str()), HPDF_OK);
         EXPECT_EQ(document.log.count, 0);
 
-        const std::string pdf = ReadBytes(pdfPath);
+        const std::string pdf = ReadFileBytes(pdfPath);
         const HPDF_UINT32 id = image->header.obj_id & 0x00FFFFFF;
         const std::string dictionary = ObjectDictionary(pdf, id);
         ASSERT_FALSE(dictionary.empty());
@@ -363,8 +345,9 @@ TEST(PngPassThroughPaperTest, EmbedsTheImageDataUnchangedWithOneFlateFilter) {
         EXPECT_EQ(written, AfterLength(pdf, reference->header.obj_id & 0x00FFFFFF));
 
         // An independent decoder (qpdf) undoes the filter and predictor to whole rows.
-        const auto [status, samples] = RunCommand("qpdf --show-object=" + std::to_string(id) +
-                                                  " --filtered-stream-data '" + pdfPath + "'");
+        const auto [status, samples] =
+            testing::RunCommand("qpdf --show-object=" + std::to_string(id) +
+                                " --filtered-stream-data '" + pdfPath + "'");
         EXPECT_EQ(status, 0);
         EXPECT_EQ(samples.size(), std::size_t{61} * 37 * testing::PngChannels(row.spec.colorType));
     }
@@ -376,7 +359,7 @@ TEST(PngPassThroughPaperTest, AddsNothingAndRaisesNothingForFilesItDoesNotTake) 
     const std::string gray = WriteImage(folder, {"gray", Spec(PNG_COLOR_TYPE_GRAY), true});
     const std::string truncated = folder.File("truncated.png");
     {
-        const std::string bytes = ReadBytes(gray);
+        const std::string bytes = ReadFileBytes(gray);
         std::ofstream(truncated, std::ios::binary) << bytes.substr(0, bytes.size() - 30);
     }
     struct Row {
