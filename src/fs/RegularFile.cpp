@@ -20,22 +20,6 @@ FileIdentity FileIdentity::Of(const struct stat& status) {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor() {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd; }
-
-private:
-    int fd;
-};
-
 // The descriptor of path opened for reading, when it is a regular file, with its status; -1
 // otherwise, with the errno of a failed open, or 0 when the path is no regular file.
 // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; on a regular file it changes
@@ -73,27 +57,15 @@ FileStatus StatFile(const std::string& path) {
 std::optional<FileIdentity>
 ReadRegularFileInto(const std::string& path, std::uint64_t maxBytes,
                     const std::function<char*(std::size_t)>& bufferFor) {
-    struct stat status {};
-    const Descriptor file(OpenIfRegular(path, status).fd);
-    if (file.get() < 0 || static_cast<std::uint64_t>(status.st_size) > maxBytes) {
+    const RegularFile file(path);
+    if (file.GetState() != RegularFile::State::Open || file.Identity().size > maxBytes) {
         return std::nullopt;
     }
-    const std::size_t size = static_cast<std::size_t>(status.st_size);
-    char* const buffer = bufferFor(size);
-    if (buffer == nullptr) {
+    char* const buffer = bufferFor(static_cast<std::size_t>(file.Identity().size));
+    if (buffer == nullptr || !file.ReadAll(buffer)) {
         return std::nullopt;
     }
-    for (std::size_t done = 0; done < size;) {
-        const ssize_t count = ::read(file.get(), buffer + done, size - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return std::nullopt; // a file that shrank while it was read, or a failed read
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return FileIdentity::Of(status);
+    return file.Identity();
 }
 
 std::optional<RegularFileBytes> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
