@@ -13,9 +13,11 @@
 // streaming (1).
 
 #include "BenchExam.h"
+#include "fs/Folders.h"
 #include "paper/DrawnImages.h"
 #include "paper/ExamPaperComposer.h"
 #include "paper/ImageVerifier.h"
+#include "paper/PaperStyle.h"
 #include "paper/PngChunks.h"
 #include "paper/PngDataCheck.h"
 
@@ -87,7 +89,8 @@ void BM_VerifyAll(benchmark::State& state) {
     layout.showExplanations = true;
     layout.OpenDocument();
     layout.LayOutQuestions(list);
-    const std::vector<std::string> paths = DrawnImagePaths(list, true, true);
+    const std::vector<std::string> paths =
+        DrawnImagePaths(list, true, true, GetProgramAppFolder() + kSideMarkFile);
     std::size_t verified = 0;
     for (auto _ : state) {
         ImageVerifier verifier(paths, "");

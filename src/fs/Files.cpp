@@ -4,8 +4,9 @@
 
 #include <sys/stat.h>
 
-#include <array>
-#include <cstdio>
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -16,8 +17,6 @@ namespace {
 constexpr char kSeparator = '/';
 // The reader's block; each block's text ends at its first NUL byte.
 constexpr std::size_t kReadBlockSize = 1024;
-// Raw reads need no cutting, so they take larger blocks.
-constexpr std::size_t kRawReadBlockSize = 64 * 1024;
 // Every created level gets this, less the umask.
 constexpr mode_t kNewFolderMode = 0777;
 
@@ -66,26 +65,13 @@ std::string ReadWholeFile(const std::string& path) {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-    RegularFile file(path);
-    std::FILE* const stream = file.Stream();
-    if (stream == nullptr) {
-        return {};
-    }
-    std::string bytes;
-    std::array<char, kRawReadBlockSize> block{};
-    for (;;) {
-        const std::size_t count = std::fread(block.data(), 1, block.size(), stream);
-        if (count == 0) {
-            break;
-        }
-        bytes.append(block.data(), count);
-    }
-    return bytes;
+    std::optional<RegularFileBytes> read =
+        ReadRegularFile(path, std::numeric_limits<std::uint64_t>::max());
+    return read ? std::move(read->bytes) : std::string();
 }
 
 bool IsRegularFile(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    return StatFile(path).kind == FileKind::Regular;
 }
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace quorvane {
 
@@ -119,6 +120,13 @@ bool RegularFile::ReadAll(char* into) const {
         done += static_cast<std::size_t>(count);
     }
     return true;
+}
+
+int RegularFile::Release() {
+    if (stream != nullptr) {
+        return -1; // the stream owns it
+    }
+    return std::exchange(descriptor, -1);
 }
 
 std::FILE* RegularFile::Stream() {

@@ -84,6 +84,10 @@ public:
     // start whatever was read before. False when the read fails or the file has become shorter.
     bool ReadAll(char* into) const;
 
+    // Gives up the open descriptor to the caller, who closes it; -1 when the file is not open
+    // or its stream was made. Nothing is read through this object afterwards.
+    int Release();
+
     // A buffered stream of the open file, made at the first call and positioned at its start
     // then; nullptr when the file is not open or the stream cannot be made.
     std::FILE* Stream();

@@ -1,16 +1,13 @@
 #include "paper/DrawnImages.h"
 
 #include "exam/SectionNames.h"
-#include "fs/Folders.h"
-#include "paper/PaperStyle.h"
 
 namespace quorvane {
 
 // Follows ExamPaperComposer::DrawQuestions step by step.
 std::vector<std::string> DrawnImagePaths(const ExamList& examList, bool showAnswers,
-                                         bool showExplanations) {
+                                         bool showExplanations, const std::string& sideMark) {
     std::vector<std::string> paths;
-    const std::string sideMark = GetProgramAppFolder() + kSideMarkFile;
     auto add = [&paths](const std::string& path, const SectionPlacement* placement) {
         if (placement != nullptr && placement->page != nullptr && !path.empty()) {
             paths.push_back(path);

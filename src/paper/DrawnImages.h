@@ -9,8 +9,9 @@ namespace quorvane {
 
 // The image files the drawing pass loads for examList, in the order it loads them, a file
 // drawn several times listed as often: what may be prepared ahead of that pass. Sections
-// without a placement or page are not drawn and not listed.
+// without a placement or page are not drawn and not listed. sideMarkPath: the side mark the
+// pass draws beside each question.
 std::vector<std::string> DrawnImagePaths(const ExamList& examList, bool showAnswers,
-                                         bool showExplanations);
+                                         bool showExplanations, const std::string& sideMarkPath);
 
 } // namespace quorvane

@@ -141,6 +141,8 @@ private:
     void DrawQuestionNumber(int number, const SectionPlacement& placement, float top);
     void DrawDifficultyMark(const CExamInfo& question, const SectionPlacement& placement,
                             float top);
+    // The side mark drawn beside each question, in the program folder.
+    std::string SideMarkPath() const;
     void DrawSideMark(const SectionPlacement& placement, float top);
     void DrawMarkText(const SectionPlacement& placement, float top, float size, double drop,
                       const std::string& text);

@@ -5,11 +5,23 @@
 
 #include <new>
 #include <system_error>
+#include <unordered_set>
 
 namespace quorvane {
 
+namespace {
+
+// Each path once, at its first place: a file drawn again (the side mark) is verified once.
+std::vector<std::string> FirstOfEach(std::vector<std::string> paths) {
+    std::unordered_set<std::string> seen;
+    std::erase_if(paths, [&seen](const std::string& path) { return !seen.insert(path).second; });
+    return paths;
+}
+
+} // namespace
+
 ImageVerifier::ImageVerifier(std::vector<std::string> paths, std::string cacheFile)
-    : paths(std::move(paths)), cache(std::move(cacheFile)) {
+    : paths(FirstOfEach(std::move(paths))), cache(std::move(cacheFile)) {
     try {
         // Made before the helper starts: see PngDataCheck's constructor.
         drawingCheck = std::make_unique<PngDataCheck>();
@@ -123,8 +135,10 @@ ImageVerdict ImageVerifier::Verdict(const std::string& path, const FileIdentity&
             }
             lock.lock();
             Record(identity, outcome);
-            if (outcome.verdict == ImageVerdict::Verified && !(outcome.identity == identity)) {
-                // What was verified is a newer version of the file than the caller's.
+            if ((outcome.verdict == ImageVerdict::Verified ||
+                 outcome.verdict == ImageVerdict::Cleared) &&
+                !(outcome.identity == identity)) {
+                // What was read is a newer version of the file than the caller's.
                 return ImageVerdict::Unchecked;
             }
             return outcome.verdict;

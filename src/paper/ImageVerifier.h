@@ -22,7 +22,7 @@ class PngDataCheck;
 enum class ImageVerdict {
     Unchecked,   // missing or cannot be read: left to the loaders, which report it
     Verified,    // a pass-through PNG whose image data was verified sound
-    Cleared,     // a kind the pass-through loader leaves to the library's loader
+    Cleared,     // a kind the pass-through loader refuses: left to the library's loader
     Damaged,     // a pass-through PNG whose image data does not decode
     NotRegular,  // a folder, FIFO or device, which no loader should open
     OutOfMemory, // too large to verify now

@@ -53,7 +53,8 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
     case ImageVerdict::Cleared:
         break;
     }
-    if (loader == ImageLoader::PassThrough) {
+    // A file the pass-through loader was seen to refuse goes straight to the decoder.
+    if (loader == ImageLoader::PassThrough && verdict != ImageVerdict::Cleared) {
         HPDF_Image image = ReloadPngPassThrough(document, Recent(path), file);
         if (image == nullptr && !errors.HasPending()) {
             const PngTrust trust =
@@ -64,7 +65,9 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
             return Fail(path);
         }
         if (image != nullptr) {
-            Remember(path, image);
+            if (!share) { // shared images are found in loaded
+                Remember(path, image);
+            }
             return image;
         }
         // Not taken: decoded below.

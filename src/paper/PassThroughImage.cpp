@@ -119,7 +119,7 @@ HPDF_STATUS WriteEntries(HPDF_Dict dict, HPDF_Stream stream) {
     if (const HPDF_STATUS status = WriteColorSpace(image, stream); status != HPDF_OK) {
         return status;
     }
-    const unsigned channels = image.colorType == PngLayout::kRgb ? 3 : 1;
+    const auto channels = static_cast<unsigned>(PngLayout::ChannelsOf(image.colorType));
     size = std::snprintf(text, sizeof text,
                          "/DecodeParms <<\012/Predictor %d\012/Colors %u\012/BitsPerComponent "
                          "%u\012/Columns %" PRIu32 "\012>>\012/Filter /FlateDecode\012",

@@ -122,11 +122,6 @@ private:
     bool checkCrc;
 };
 
-// Raw bytes of the decoded image: one filter type byte and width samples per row.
-std::uint64_t RowBytes(const PngLayout& png) {
-    return 1 + std::uint64_t{png.width} * png.Channels();
-}
-
 bool ReadHeader(std::string_view data, PngLayout& png) {
     if (data.size() != kIhdrLength) {
         return false;
@@ -149,12 +144,12 @@ bool ReadHeader(std::string_view data, PngLayout& png) {
         png.colorType != PngLayout::kPalette) {
         return false;
     }
-    return RowBytes(png) * png.height <= kMaxRawImageBytes;
+    return png.RowBytes() * png.height <= kMaxRawImageBytes;
 }
 
 // The largest IDAT chunk libpng accepts for this image (png_check_chunk_length).
 std::uint64_t LibpngIdatChunkLimit(const PngLayout& png) {
-    const std::uint64_t rowFactor = RowBytes(png);
+    const std::uint64_t rowFactor = png.RowBytes();
     std::uint64_t limit = std::min<std::uint64_t>(rowFactor * png.height, PngLayout::kMaxLength);
     limit +=
         kLibpngIdatZlibOverhead +
@@ -307,7 +302,7 @@ std::optional<PngLayout> ParsePngLayout(std::string_view fileBytes, PngTrust tru
     if (png.idat.empty() || png.idatSize > PngLayout::kMaxLength || !HasDeflateHeader(png)) {
         return std::nullopt;
     }
-    if (png.idatSize * kMaxDeflateRatio < RowBytes(png) * png.height ||
+    if (png.idatSize * kMaxDeflateRatio < png.RowBytes() * png.height ||
         (trust != PngTrust::Verified && !LibpngReadsHeaderQuietly(fileBytes))) {
         return std::nullopt;
     }

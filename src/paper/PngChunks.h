@@ -29,7 +29,12 @@ struct PngLayout {
     std::uint64_t idatSize = 0;
 
     // Samples per pixel: 3 for RGB, 1 for gray and palette indices.
-    std::uint64_t Channels() const { return colorType == kRgb ? 3 : 1; }
+    static constexpr std::uint64_t ChannelsOf(std::uint8_t colorType) {
+        return colorType == kRgb ? 3 : 1;
+    }
+    std::uint64_t Channels() const { return ChannelsOf(colorType); }
+    // Raw bytes of a decoded row: one filter type byte and width samples.
+    std::uint64_t RowBytes() const { return 1 + std::uint64_t{width} * Channels(); }
 };
 
 // How much of a file's checking was done before.

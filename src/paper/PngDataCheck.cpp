@@ -15,11 +15,6 @@ constexpr unsigned char kMaxFilterType = 4;
 // The streaming check's output window, in bytes.
 constexpr std::size_t kStreamWindowBytes = std::size_t{256} << 10;
 
-// Decoded bytes per row: the filter type byte and the row's samples.
-std::uint64_t RowBytes(const PngLayout& png) {
-    return 1 + std::uint64_t{png.width} * png.Channels();
-}
-
 // Grows a buffer to at least size bytes; a buffer never shrinks, so that a run of images of
 // one size allocates (and clears) it once.
 unsigned char* AtLeast(std::vector<unsigned char>& buffer, std::uint64_t size) {
@@ -60,7 +55,7 @@ PngDataCheck::PngDataCheck(std::uint64_t wholeBufferLimit)
 PngDataCheck::~PngDataCheck() = default;
 
 bool PngDataCheck::Sound(const PngLayout& png) {
-    const std::uint64_t decodedSize = RowBytes(png) * png.height;
+    const std::uint64_t decodedSize = png.RowBytes() * png.height;
     if (decodedSize <= wholeBufferLimit && png.idatSize <= wholeBufferLimit) {
         return InflateWhole(png);
     }
@@ -68,7 +63,7 @@ bool PngDataCheck::Sound(const PngLayout& png) {
 }
 
 bool PngDataCheck::InflateWhole(const PngLayout& png) {
-    const std::uint64_t rowBytes = RowBytes(png);
+    const std::uint64_t rowBytes = png.RowBytes();
     const std::uint64_t decodedSize = rowBytes * png.height;
     // libdeflate takes its input in one piece.
     const void* input = nullptr;
@@ -101,7 +96,7 @@ bool PngDataCheck::InflateWhole(const PngLayout& png) {
 }
 
 bool PngDataCheck::InflateStreaming(const PngLayout& png) {
-    const std::uint64_t rowBytes = RowBytes(png);
+    const std::uint64_t rowBytes = png.RowBytes();
     const std::uint64_t decodedSize = rowBytes * png.height;
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {

@@ -6,8 +6,6 @@
 #include <hpdf_doc.h>
 #include <hpdf_streams.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -53,17 +51,16 @@ public:
     int Release() { return std::exchange(descriptor, -1); }
 
     bool Open() {
-        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (descriptor < 0) {
-            const int error = errno;
+        RegularFile file(path);
+        if (file.GetState() == RegularFile::State::OpenFailed) {
+            const int error = file.OpenErrno();
             return Fail(HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(error),
                         path + ": " + std::strerror(error));
         }
-        struct stat info {};
-        if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) ||
-            !(FileIdentity::Of(info) == identity)) {
+        if (file.GetState() != RegularFile::State::Open || !(file.Identity() == identity)) {
             return FailChanged();
         }
+        descriptor = file.Release();
         return true;
     }
 
@@ -78,8 +75,7 @@ public:
         const std::uint64_t start = spans[spanIndex].offset + offsetInSpan;
         std::uint64_t length = 0;
         placed = 0;
-        while (spanIndex < spans.size() && placed < into.size() &&
-               count + 2 <= kMaxPiecesPerRead) {
+        while (spanIndex < spans.size() && placed < into.size() && count + 2 <= kMaxPiecesPerRead) {
             const FileSpan& span = spans[spanIndex];
             const std::size_t take =
                 std::min<std::uint64_t>(span.length - offsetInSpan, into.size() - placed);
@@ -173,8 +169,8 @@ private:
     DataReadFailure& failure;
     int descriptor = -1;
     ImageOpenAhead* opener = nullptr; // closes the descriptor, when it opened it
-    std::size_t spanIndex = 0;      // the next span to read
-    std::uint64_t offsetInSpan = 0; // and how much of it has been read
+    std::size_t spanIndex = 0;        // the next span to read
+    std::uint64_t offsetInSpan = 0;   // and how much of it has been read
     char gapBytes[kMaxGapBytes];
 };
 
@@ -191,14 +187,10 @@ HPDF_STATUS Raise(HPDF_Doc doc, DataReadFailure& failure) {
 
 PngFileData::PngFileData(std::string path, const FileIdentity& identity,
                          std::vector<FileSpan> spans)
-    : path(std::move(path)), identity(identity), spans(std::move(spans)) {}
-
-std::uint64_t PngFileData::Size() const {
-    std::uint64_t total = 0;
-    for (const FileSpan& span : spans) {
-        total += span.length;
+    : path(std::move(path)), identity(identity), spans(std::move(spans)) {
+    for (const FileSpan& span : this->spans) {
+        size += span.length;
     }
-    return total;
 }
 
 int PngFileData::OpenChecked(DataReadFailure& failure) const {
@@ -251,9 +243,9 @@ HPDF_STATUS PngFileData::WriteTo(HPDF_Doc doc, HPDF_Stream out) const {
         if (!reader.ReadInto({block.get(), kOwnBlockBytes}, placed)) {
             return Raise(doc, failure);
         }
-        if (const HPDF_STATUS status = HPDF_Stream_Write(
-                out, reinterpret_cast<const HPDF_BYTE*>(block.get()),
-                static_cast<HPDF_UINT>(placed));
+        if (const HPDF_STATUS status =
+                HPDF_Stream_Write(out, reinterpret_cast<const HPDF_BYTE*>(block.get()),
+                                  static_cast<HPDF_UINT>(placed));
             status != HPDF_OK) {
             return status;
         }

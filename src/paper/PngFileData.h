@@ -34,7 +34,7 @@ class PngFileData {
 public:
     PngFileData(std::string path, const FileIdentity& identity, std::vector<FileSpan> spans);
 
-    std::uint64_t Size() const;
+    std::uint64_t Size() const { return size; }
     const FileIdentity& Identity() const { return identity; }
 
     // Opens the file for reading and checks it is still the file described by identity: its
@@ -52,6 +52,7 @@ private:
     std::string path;
     FileIdentity identity;
     std::vector<FileSpan> spans;
+    std::uint64_t size = 0; // of all spans
 };
 
 } // namespace quorvane

@@ -58,7 +58,8 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
                                            failedImages);
     if (imageLoader == ImageLoader::PassThrough && verifyImages) {
         verifier = std::make_unique<ImageVerifier>(
-            DrawnImagePaths(examList, showAnswers, showExplanations), verificationCacheFile);
+            DrawnImagePaths(examList, showAnswers, showExplanations, SideMarkPath()),
+            verificationCacheFile);
         images->VerifyWith(verifier.get());
     }
     for (std::size_t index = 0; index < examList.size(); ++index) {
@@ -164,12 +165,15 @@ void ExamPaperComposer::DrawMarkText(const SectionPlacement& placement, float to
     TakeLibraryError();
 }
 
+std::string ExamPaperComposer::SideMarkPath() const {
+    return (programFolder ? *programFolder : GetProgramAppFolder()) + kSideMarkFile;
+}
+
 void ExamPaperComposer::DrawSideMark(const SectionPlacement& placement, float top) {
     if (placement.page == nullptr) {
         return;
     }
-    const std::string folder = programFolder ? *programFolder : GetProgramAppFolder();
-    HPDF_Image image = images->Load(folder + kSideMarkFile);
+    HPDF_Image image = images->Load(SideMarkPath());
     if (image == nullptr) {
         return;
     }

@@ -74,7 +74,8 @@ bool RewriteUnicodeMap(HPDF_Font font) {
     for (const char* key : kCMapEntries) {
         HPDF_Dict_RemoveElement(map, key); // absent ones are fine
     }
-    return HPDF_Stream_WriteStr(map->stream, IdentityUnicodeMap().c_str()) == HPDF_OK;
+    static const std::string identityMap = IdentityUnicodeMap();
+    return HPDF_Stream_WriteStr(map->stream, identityMap.c_str()) == HPDF_OK;
 }
 
 } // namespace quorvane

@@ -4,6 +4,7 @@
 #include "support/CraftedPng.h"
 
 #include "paper/DrawnImages.h"
+#include "paper/PaperStyle.h"
 
 #include <sys/stat.h>
 
@@ -116,7 +117,8 @@ TEST_F(ImageVerificationDrawingTest, DrawnImagePathsFollowTheDrawingPass) {
         list.push_back(nullptr);
         ExamPaperComposer composer;
         DrawCapturingOutput(composer, list, answers, explanations);
-        const std::vector<std::string> drawn = DrawnImagePaths(list, answers, explanations);
+        const std::vector<std::string> drawn =
+            DrawnImagePaths(list, answers, explanations, GetProgramAppFolder() + kSideMarkFile);
         EXPECT_EQ(drawn, composer.FailedImages());
         EXPECT_GT(drawn.size(), 7u * 2);
         composer.FreeDocument();
