@@ -129,7 +129,7 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
         MakeComposer(inputs.request, kind, inputs.programFolder);
     if (!composer->OpenDocument()) {
         const std::string reason =
-            composer->OpenProblem().empty() ? "PDF Library call fail!" : composer->OpenProblem();
+            composer->OpenProblem().empty() ? kLibraryFailedMessage : composer->OpenProblem();
         result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
                                    reason + " (" + paper.outputPath + ")"});
         return paper;
@@ -260,12 +260,12 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     result.subtitle = Utf8FromCp949(inputs.subtitle);
 
     std::unordered_set<std::string> toldImages;
+    EnsureDirectory(inputs.outputFolder);
     for (const PaperKind kind : UniqueKinds(request.papers)) {
         if (Cancelled(cancel)) {
             result.cancelled = true;
             break;
         }
-        EnsureDirectory(inputs.outputFolder);
         result.papers.push_back(BuildPaper(inputs, kind, examList, result, toldImages));
         if (Cancelled(cancel) && !result.papers.back().written) {
             result.cancelled = true;

@@ -27,6 +27,9 @@ inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::St
 
 // "teacher", "student", "solutions", "key".
 std::string_view PaperKindName(PaperKind kind);
+// What is told when the PDF library cannot open a document and no font is to blame.
+inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
+
 // The kind of one of those names; nullopt for anything else ("all" included).
 std::optional<PaperKind> PaperKindFromName(std::string_view name);
 // The paper's file name in <user folder>/quorv/, e.g. "quorv-student.pdf".

@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
             Tell(composer.OpenProblem());
             return kExitNoFont;
         }
-        Tell("PDF Library call fail!");
+        Tell(kLibraryFailedMessage);
         return kExitFailure;
     }
     ExamList examList;

@@ -36,7 +36,6 @@ namespace quorvane {
 namespace {
 
 constexpr const char* kWindowTitle = "Quorvane";
-constexpr const char* kOpenFailedMessage = "PDF Library call fail!";
 constexpr const char* kViewerFailedMessage = "Failed to create adobe wnd";
 constexpr float kInitialZoomPercent = 100.0f;
 constexpr const char* kSettingsOrganization = "velmorra";
@@ -102,7 +101,7 @@ CQuorvaneDlg::~CQuorvaneDlg() {
 
 void CQuorvaneDlg::OnInitDialog() {
     if (!composer.OpenDocument()) {
-        QMessageBox::critical(this, windowTitle(), kOpenFailedMessage, QMessageBox::Ok);
+        QMessageBox::critical(this, windowTitle(), kLibraryFailedMessage, QMessageBox::Ok);
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     }
     // The run goes on without a document; it then writes nothing.

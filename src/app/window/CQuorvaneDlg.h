@@ -73,15 +73,12 @@ public:
     const PaperSet& Papers() const { return paperSet; }
     QString ProgramFolder() const;
     PaperBuilder* Builder() const { return builder; }
-    ExamFolderWatcher* FolderWatcher() const { return folderWatcher; }
     PaperChoice* PaperChooser() const { return paperChoice; }
     ProblemsDialog* Problems() const { return problemsDialog; }
     QToolButton* ProblemsButton() const { return problemsButton; }
-    QToolBar* WorkbenchToolBar() const { return workbenchBar; }
     QAction* OpenAction() const { return openAction; }
     QAction* RebuildAction() const { return rebuildAction; }
     QAction* SaveAsAction() const { return saveAsAction; }
-    QAction* ExportAllAction() const { return exportAllAction; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

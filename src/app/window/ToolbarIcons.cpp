@@ -42,10 +42,6 @@ void Magnifier(QPainter& painter, const char* sign) {
     }
 }
 
-void Page(QPainter& painter) {
-    painter.drawPolygon(QPolygonF{{5, 2}, {15, 2}, {19, 6}, {19, 22}, {5, 22}});
-}
-
 struct Drawing {
     const char* name;
     void (*draw)(QPainter&);
@@ -110,7 +106,6 @@ const Drawing kDrawings[] = {
          p.drawLine(QPointF(12, 8), QPointF(12, 14));
          p.drawPoint(QPointF(12, 18));
      }},
-    {"x-office-document", [](QPainter& p) { Page(p); }},
 };
 
 } // namespace
