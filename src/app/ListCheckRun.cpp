@@ -1,68 +1,18 @@
 #include "app/ListCheckRun.h"
 
+#include "app/ExamListFile.h"
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "paper/PaperGeometry.h"
 #include "paper/PaperStyle.h"
-#include "json/CodePage949.h"
-#include "json/JsonFields.h"
-#include "json/JsonReader.h"
 
-#include <memory>
-#include <string_view>
 #include <unordered_set>
+#include <utility>
 
 namespace quorvane {
 
 namespace {
-
-constexpr std::string_view kExamListFile = "/qvd/exam.txt";
-constexpr const char* kExamListKey = "exam_list";
-
-// The tree the build run's reader makes of the list text, and what kept it from a list.
-struct ParsedList {
-    std::unique_ptr<JsonValue> root;
-    ExamListProblem problem = ExamListProblem::None;
-};
-
-ParsedList ParseList(const std::string& text) {
-    ParsedList parsed;
-    // The decoded text ends with a NUL, which is where the reader stops.
-    parsed.root = ParseJsonText(DecodeCp949(text).c_str());
-    if (!parsed.root) {
-        parsed.problem = text.empty() ? ExamListProblem::Unreadable : ExamListProblem::NotJson;
-        return parsed;
-    }
-    const JsonValue* list = nullptr;
-    if (parsed.root->type == JsonType::Object) {
-        const auto member = parsed.root->members.find(DecodeUtf8(kExamListKey));
-        list = member != parsed.root->members.end() ? member->second.get() : nullptr;
-    }
-    if (list == nullptr || list->type != JsonType::Array) {
-        parsed.problem = ExamListProblem::NoExamList;
-    }
-    return parsed;
-}
-
-ListCheckReport CheckList(const std::string& listPath, const std::string& programFolder,
-                          ExamList* records) {
-    ListCheckReport report;
-    report.listPath = listPath;
-    const std::string bytes = ReadFileBytes(listPath);
-    report.listEncoding = DetectListEncoding(bytes);
-    const ParsedList parsed = ParseList(CutBlocksAtNul(bytes));
-    report.listProblem = parsed.problem;
-    report.warnings = CheckExamList(bytes, parsed.root.get(), PaperListCheckLimits(programFolder));
-    if (records != nullptr && parsed.root && parsed.root->type == JsonType::Object) {
-        for (const JsonValue* element : JsonGetArray(parsed.root->members, kExamListKey)) {
-            auto record = std::make_unique<CExamInfo>();
-            record->LoadFromEntry(element->members);
-            records->push_back(std::move(record));
-        }
-    }
-    return report;
-}
 
 // The files the teacher paper draws for the records, as the drawing pass would load them.
 std::vector<MissingImage> FindMissingImages(const ExamList& records) {
@@ -109,7 +59,13 @@ ListCheckLimits PaperListCheckLimits(const std::string& programFolder) {
 
 ListCheckReport CheckExamInput() {
     ExamList records;
-    ListCheckReport report = CheckList(GetProgramAppFolder().append(kExamListFile), {}, &records);
+    const ListCheckLimits limits = PaperListCheckLimits();
+    ExamListFile list = LoadExamListFile(GetProgramAppFolder(), records, &limits);
+    ListCheckReport report;
+    report.listPath = std::move(list.path);
+    report.listProblem = list.problem;
+    report.listEncoding = list.encoding;
+    report.warnings = std::move(list.warnings);
     report.missingImages = FindMissingImages(records);
     return report;
 }
