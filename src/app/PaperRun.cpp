@@ -80,13 +80,15 @@ bool EmbedsFonts(const PaperRequest& request) {
 
 // Every paper's composer is made here, and only here.
 std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, PaperKind kind,
-                                                const std::string& programFolder) {
+                                                const std::string& programFolder,
+                                                const std::optional<PaperFontFiles>& fonts) {
     auto composer = std::make_unique<ExamPaperComposer>();
     composer->paper = &InfoOf(kind).description();
     composer->shareImages = request.shareImages;
     composer->programFolder = programFolder;
     composer->embedFonts = EmbedsFonts(request, kind);
     composer->fontFolder = request.fontFolder;
+    composer->foundFontFiles = fonts;
     composer->verificationCacheFile = VerificationCache::DefaultFile();
     return composer;
 }
@@ -95,6 +97,7 @@ std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, Pap
 struct RunInputs {
     const PaperRequest& request;
     const std::atomic<bool>* cancel;
+    std::optional<PaperFontFiles> fonts; // found once, when a paper embeds them
     std::string programFolder;
     std::string outputFolder;
     std::string title; // CP949
@@ -126,7 +129,7 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     paper.kind = kind;
     paper.outputPath = inputs.outputFolder + "/" + std::string(PaperFileName(kind));
     const std::unique_ptr<ExamPaperComposer> composer =
-        MakeComposer(inputs.request, kind, inputs.programFolder);
+        MakeComposer(inputs.request, kind, inputs.programFolder, inputs.fonts);
     if (!composer->OpenDocument()) {
         const std::string reason =
             composer->OpenProblem().empty() ? kLibraryFailedMessage : composer->OpenProblem();
@@ -218,10 +221,11 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
         return result;
     }
+    std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {
-        const PaperFontFiles fonts = FindPaperFonts(request.fontFolder);
-        if (!fonts.problem.empty()) {
-            result.refusal = fonts.problem;
+        fonts = FindPaperFonts(request.fontFolder);
+        if (!fonts->problem.empty()) {
+            result.refusal = fonts->problem;
             return result;
         }
     }
@@ -230,7 +234,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel, {}, {}, {}, {}, false};
+    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, false};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =

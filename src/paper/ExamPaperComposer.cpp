@@ -43,7 +43,7 @@ bool ExamPaperComposer::OpenDocument() {
     PaperFontFiles fontFiles;
     if (embedFonts) {
         // Found before the document exists: a missing font leaves nothing behind.
-        fontFiles = FindPaperFonts(fontFolder);
+        fontFiles = foundFontFiles ? *foundFontFiles : FindPaperFonts(fontFolder);
         if (!fontFiles.problem.empty()) {
             openProblem = fontFiles.problem;
             return false;

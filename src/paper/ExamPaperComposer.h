@@ -113,6 +113,9 @@ public:
     // fontconfig. Read by OpenDocument.
     bool embedFonts = false;
     std::string fontFolder;
+    // The font files already found (in fontFolder) by whoever makes several papers, so that
+    // each paper does not look them up again; absent: OpenDocument finds them.
+    std::optional<PaperFontFiles> foundFontFiles;
     // Which paper of the exam this is: its columns, sections and marks. Not owned.
     const PaperDescription* paper = &TeacherPaper();
     // The folder holding qvd/, for the side mark; absent: GetProgramAppFolder().
