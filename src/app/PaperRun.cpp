@@ -5,9 +5,9 @@
 #include "app/ListCheckRun.h"
 #include "app/ListCheckText.h"
 #include "app/PaperTitles.h"
-#include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "paper/DroppedQuestions.h"
 #include "paper/PaperDescription.h"
 #include "paper/PaperFonts.h"
 #include "paper/VerificationCache.h"
@@ -105,23 +105,6 @@ struct RunInputs {
     bool documentInfo = false;
 };
 
-// The page (1-based) of the question's first block on this paper, 0 when it has none.
-std::int32_t FirstPage(const CExamInfo* question) {
-    std::int32_t first = 0;
-    if (question == nullptr) {
-        return first;
-    }
-    for (const std::string_view name :
-         {kSectionText, kSectionExam, kSectionObj, kSectionAnswer, kSectionExplain}) {
-        if (const SectionPlacement* placement = question->GetPlacement(name)) {
-            if (first == 0 || placement->pageNumber < first) {
-                first = placement->pageNumber;
-            }
-        }
-    }
-    return first;
-}
-
 // Lays out, draws and saves one paper; the records' placements are this paper's afterwards.
 PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examList,
                        PaperRunResult& result, std::unordered_set<std::string>& toldImages) {
@@ -136,11 +119,6 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
         result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
                                    reason + " (" + paper.outputPath + ")"});
         return paper;
-    }
-    for (const auto& question : examList) {
-        if (question) {
-            question->ClearPlacements();
-        }
     }
     composer->showAnswers = true;
     composer->showExplanations = true;
@@ -165,7 +143,7 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
 
     paper.pageCount = composer->pageCount;
     for (const auto& question : examList) {
-        paper.questionPages.push_back(FirstPage(question.get()));
+        paper.questionPages.push_back(question ? PagesOf(*question).first : 0);
     }
     const std::vector<std::string>& failed = composer->FailedImages();
     const std::vector<int>& numbers = composer->FailedImageQuestions();

@@ -11,4 +11,11 @@ namespace quorvane {
 // library refuses a page, this is the first question the paper lost.
 int FirstQuestionPlacedFrom(const ExamList& examList, std::int32_t pageNumber);
 
+// The pages (1-based) of a question's first and last placed blocks; both 0 when it has none.
+struct PlacedPages {
+    std::int32_t first = 0;
+    std::int32_t last = 0;
+};
+PlacedPages PagesOf(const CExamInfo& question);
+
 } // namespace quorvane

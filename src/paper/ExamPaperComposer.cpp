@@ -138,6 +138,12 @@ void ExamPaperComposer::FreeDocument() {
 }
 
 void ExamPaperComposer::LayOutQuestions(ExamList& examList) {
+    // Records laid out for another paper keep nothing of that layout.
+    for (const auto& question : examList) {
+        if (question) {
+            question->ClearPlacements();
+        }
+    }
     ComposerPages flowPages(*this);
     quorvane::LayOutQuestions(examList, *paper, FlowOptions{showAnswers, showExplanations},
                               flowPages);
