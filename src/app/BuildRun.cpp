@@ -3,10 +3,10 @@
 #include "app/ListCheckRun.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "paper/DrawnImages.h"
 #include "paper/VerificationCache.h"
 
 #include <string_view>
-#include <unordered_set>
 
 namespace quorvane {
 
@@ -23,17 +23,6 @@ constexpr std::string_view kOutputFolder = "/quorv";
 constexpr std::string_view kOutputFile = "/quorv.pdf";
 
 } // namespace
-
-std::vector<std::string> UniqueInOrder(const std::vector<std::string>& paths) {
-    std::vector<std::string> unique;
-    std::unordered_set<std::string> seen;
-    for (const std::string& path : paths) {
-        if (seen.insert(path).second) {
-            unique.push_back(path);
-        }
-    }
-    return unique;
-}
 
 BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     BuildReport report;
@@ -62,10 +51,9 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     report.saveFailure = composer.SaveFailure();
     composer.FreeDocument();
     report.failedImages = UniqueInOrder(composer.FailedImages());
-    if (list.checked) {
-        report.listWarnings = std::move(list.warnings);
-        report.listEncoding = list.encoding;
-    }
+    // At their defaults when the check failed.
+    report.listWarnings = std::move(list.warnings);
+    report.listEncoding = list.encoding;
     return report;
 }
 

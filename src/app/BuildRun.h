@@ -38,9 +38,6 @@ struct BuildReport {
 extern const char* const kPaperTitle;
 extern const char* const kPaperSubtitle;
 
-// Image files the library could not load, each path once, in the order given.
-std::vector<std::string> UniqueInOrder(const std::vector<std::string>& paths);
-
 // Builds the paper from <program folder>/qvd/exam.txt into <user folder>/quorv/quorv.pdf:
 // appends one record per "exam_list" element to examList (not cleared first), lays out,
 // draws, saves and releases composer's document. composer should hold an open document;

@@ -30,13 +30,12 @@ std::optional<std::string> StringMember(const JsonObject& members, const char* k
 }
 
 // The check runs on the tree before any record is made, so a record that stops the loading
-// does not stop the check; a check that fails only leaves file.checked false.
+// does not stop the check; a check that fails leaves the encoding and warnings at their defaults.
 void CheckLoadedList(const std::string& bytes, const JsonValue* root, const ListCheckLimits& limits,
                      ExamListFile& file) {
     try {
         file.encoding = DetectListEncoding(bytes);
         file.warnings = CheckExamList(bytes, root, limits);
-        file.checked = true;
     } catch (...) {
         file.encoding = ListEncoding::Cp949;
         file.warnings.clear();

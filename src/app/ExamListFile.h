@@ -28,9 +28,8 @@ struct ExamListFile {
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
     // Filled only when a check was asked for: the file's encoding and the warnings on the
-    // same bytes and tree the records came from. checked stays false when the check failed
-    // (memory), leaving both as they are.
-    bool checked = false;
+    // same bytes and tree the records came from. A check that fails (memory) leaves both at
+    // these defaults.
     ListEncoding encoding = ListEncoding::Cp949;
     std::vector<ListWarning> warnings;
 };

@@ -2,7 +2,15 @@
 
 #include "exam/SectionNames.h"
 
+#include <unordered_set>
+
 namespace quorvane {
+
+std::vector<std::string> UniqueInOrder(std::vector<std::string> paths) {
+    std::unordered_set<std::string> seen;
+    std::erase_if(paths, [&seen](const std::string& path) { return !seen.insert(path).second; });
+    return paths;
+}
 
 // Follows ExamPaperComposer::DrawQuestions step by step.
 std::vector<std::string> DrawnImagePaths(const ExamList& examList, bool showAnswers,

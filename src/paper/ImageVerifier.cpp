@@ -1,27 +1,16 @@
 #include "paper/ImageVerifier.h"
 
+#include "paper/DrawnImages.h"
 #include "paper/PngChunks.h"
 #include "paper/PngDataCheck.h"
 
 #include <new>
 #include <system_error>
-#include <unordered_set>
 
 namespace quorvane {
 
-namespace {
-
-// Each path once, at its first place: a file drawn again (the side mark) is verified once.
-std::vector<std::string> FirstOfEach(std::vector<std::string> paths) {
-    std::unordered_set<std::string> seen;
-    std::erase_if(paths, [&seen](const std::string& path) { return !seen.insert(path).second; });
-    return paths;
-}
-
-} // namespace
-
 ImageVerifier::ImageVerifier(std::vector<std::string> paths, std::string cacheFile)
-    : paths(FirstOfEach(std::move(paths))), cache(std::move(cacheFile)) {
+    : paths(UniqueInOrder(std::move(paths))), cache(std::move(cacheFile)) {
     try {
         // Made before the helper starts: see PngDataCheck's constructor.
         drawingCheck = std::make_unique<PngDataCheck>();
