@@ -14,12 +14,12 @@
 
 #include "BenchExam.h"
 #include "fs/Folders.h"
-#include "paper/DrawnImages.h"
+#include "layout/DrawnImages.h"
 #include "paper/ExamPaperComposer.h"
-#include "paper/ImageVerifier.h"
-#include "paper/PaperStyle.h"
-#include "paper/PngChunks.h"
-#include "paper/PngDataCheck.h"
+#include "images/ImageVerifier.h"
+#include "layout/PaperStyle.h"
+#include "images/PngChunks.h"
+#include "images/PngDataCheck.h"
 
 #include <benchmark/benchmark.h>
 

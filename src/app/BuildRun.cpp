@@ -3,8 +3,8 @@
 #include "app/ListCheckRun.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
-#include "paper/DrawnImages.h"
-#include "paper/VerificationCache.h"
+#include "layout/DrawnImages.h"
+#include "images/VerificationCache.h"
 
 #include <string_view>
 

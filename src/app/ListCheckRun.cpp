@@ -4,8 +4,8 @@
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
-#include "paper/PaperGeometry.h"
-#include "paper/PaperStyle.h"
+#include "layout/PaperGeometry.h"
+#include "layout/PaperStyle.h"
 
 #include <unordered_set>
 #include <utility>

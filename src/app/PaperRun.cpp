@@ -7,10 +7,10 @@
 #include "app/PaperTitles.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
-#include "paper/DroppedQuestions.h"
-#include "paper/PaperDescription.h"
-#include "paper/PaperFonts.h"
-#include "paper/VerificationCache.h"
+#include "layout/DroppedQuestions.h"
+#include "layout/PaperDescription.h"
+#include "pdf/PaperFonts.h"
+#include "images/VerificationCache.h"
 
 #include <algorithm>
 #include <memory>

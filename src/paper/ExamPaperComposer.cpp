@@ -1,11 +1,11 @@
 #include "paper/ExamPaperComposer.h"
 
-#include "paper/DocumentFile.h"
-#include "paper/DroppedQuestions.h"
-#include "paper/FileReplacement.h"
-#include "paper/ImageVerifier.h"
-#include "paper/PaperImages.h"
-#include "paper/QuestionFlow.h"
+#include "images/DocumentFile.h"
+#include "layout/DroppedQuestions.h"
+#include "pdf/FileReplacement.h"
+#include "images/ImageVerifier.h"
+#include "images/PaperImages.h"
+#include "layout/QuestionFlow.h"
 
 #include <cerrno>
 #include <cstring>

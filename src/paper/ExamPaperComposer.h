@@ -1,9 +1,9 @@
 #pragma once
 
 #include "exam/CExamInfo.h"
-#include "paper/LibraryErrors.h"
-#include "paper/PaperDescription.h"
-#include "paper/PaperFonts.h"
+#include "pdf/LibraryErrors.h"
+#include "layout/PaperDescription.h"
+#include "pdf/PaperFonts.h"
 
 #include <hpdf.h>
 

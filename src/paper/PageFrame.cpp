@@ -3,9 +3,9 @@
 #include "paper/ExamPaperComposer.h"
 
 #include "paper/PageDrawing.h"
-#include "paper/PaperGeometry.h"
-#include "paper/PaperStyle.h"
-#include "paper/TitleBlockLayout.h"
+#include "layout/PaperGeometry.h"
+#include "layout/PaperStyle.h"
+#include "layout/TitleBlockLayout.h"
 
 #include <array>
 #include <cstdio>

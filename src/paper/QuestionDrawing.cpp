@@ -5,12 +5,12 @@
 
 #include "exam/SectionNames.h"
 #include "fs/Folders.h"
-#include "paper/DrawnImages.h"
-#include "paper/ImageVerifier.h"
+#include "layout/DrawnImages.h"
+#include "images/ImageVerifier.h"
 #include "paper/PageDrawing.h"
-#include "paper/PaperGeometry.h"
-#include "paper/PaperImages.h"
-#include "paper/PaperStyle.h"
+#include "layout/PaperGeometry.h"
+#include "images/PaperImages.h"
+#include "layout/PaperStyle.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 // fonts, and every reader can draw and search it, even one with no fonts installed.
 
 #include "PaperFixture.h"
-#include "PaperTools.h"
+#include "support/PaperTools.h"
 
 #include "json/CodePage949.h"
 

@@ -3,8 +3,8 @@
 #include "PaperFixture.h"
 #include "support/CraftedPng.h"
 
-#include "paper/DrawnImages.h"
-#include "paper/PaperStyle.h"
+#include "layout/DrawnImages.h"
+#include "layout/PaperStyle.h"
 
 #include <sys/stat.h>
 

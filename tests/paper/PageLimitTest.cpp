@@ -1,7 +1,7 @@
 // Questions past the PDF library's page limit: which one the paper loses first.
-#include "FlowRecords.h"
+#include "support/FlowRecords.h"
 
-#include "paper/DroppedQuestions.h"
+#include "layout/DroppedQuestions.h"
 #include "paper/ExamPaperComposer.h"
 
 #include <gtest/gtest.h>

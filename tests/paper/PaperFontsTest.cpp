@@ -1,10 +1,10 @@
 #include "PaperFixture.h"
-#include "PaperTools.h"
+#include "support/PaperTools.h"
 
-#include "paper/FontLocator.h"
-#include "paper/PaperFonts.h"
-#include "paper/TrueTypeCheck.h"
-#include "paper/UnicodeMap.h"
+#include "pdf/FontLocator.h"
+#include "pdf/PaperFonts.h"
+#include "pdf/TrueTypeCheck.h"
+#include "pdf/UnicodeMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "paper/FileReplacement.h"
+#include "pdf/FileReplacement.h"
 
 #include "PaperFixture.h"
 

@@ -2,7 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/Translations.h"
-#include "paper/PaperFonts.h"
+#include "pdf/PaperFonts.h"
 
 #include <QApplication>
 

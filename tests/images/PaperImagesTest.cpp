@@ -1,0 +1,168 @@
+#include "images/PaperImages.h"
+
+#include "fs/Files.h"
+#include "images/PassThroughImage.h"
+#include "images/PngPassThrough.h"
+
+#include "support/PaperTempFolder.h"
+#include "PngFixtures.h"
+
+#include <gtest/gtest.h>
+#include <hpdf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvane {
+namespace {
+
+using testing::FixtureSpec;
+using testing::PaperTempFolder;
+
+void RecordInto(HPDF_STATUS errorNo, HPDF_STATUS detailNo, void* log) {
+    static_cast<LibraryErrorLog*>(log)->Report(errorNo, detailNo);
+}
+
+// A document whose library errors go to the log, as the composer's do.
+struct Paper {
+    Paper() : doc(HPDF_New(RecordInto, &log)) { HPDF_SetCompressionMode(doc, HPDF_COMP_ALL); }
+    ~Paper() { HPDF_Free(doc); }
+    Paper(const Paper&) = delete;
+    Paper& operator=(const Paper&) = delete;
+
+    LibraryErrorLog log;
+    HPDF_Doc doc;
+};
+
+class PaperImagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(testing::WriteFixture(good, FixtureSpec(PNG_COLOR_TYPE_RGB, 8, false, false)));
+        ASSERT_TRUE(testing::WriteFixture(interlacedAlpha,
+                                          FixtureSpec(PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false)));
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        std::ofstream(corrupt, std::ios::binary) << "\x89PNG\r\n\x1a\n not really";
+    }
+
+    PaperTempFolder folder;
+    const std::string good = folder.Path("good.png");
+    const std::string interlacedAlpha = folder.Path("interlaced-alpha.png");
+    const std::string fifo = folder.Path("fifo.png");
+    const std::string corrupt = folder.Path("corrupt.png");
+};
+
+TEST_F(PaperImagesTest, EachFailureCostsItsLineAndOnlyItsFile) {
+    struct Row {
+        std::string name;
+        std::string path;
+        std::string line; // printed on standard output; empty for a loaded image
+    };
+    const std::vector<Row> rows = {
+        {"missing", folder.Path("missing.png"), "ERROR: error_no=1017, detail_no=2\n"},
+        {"below a file", good + "/x.png", "ERROR: error_no=1017, detail_no=20\n"},
+        {"a FIFO", fifo, "ERROR: error_no=103B, detail_no=0\n"},
+        {"a folder", folder.path, "ERROR: error_no=103B, detail_no=0\n"},
+        {"not a PNG", corrupt, "ERROR: error_no=103B, detail_no=0\n"},
+        {"interlaced with alpha", interlacedAlpha, ""},
+        {"plain", good, ""},
+    };
+    for (ImageLoader loader : {ImageLoader::PassThrough, ImageLoader::Library}) {
+        Paper paper;
+        std::vector<std::string> failures;
+        PaperImages images(paper.doc, loader, false, paper.log, failures);
+        std::vector<std::string> expectedFailures;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name + (loader == ImageLoader::Library ? ", decoder alone" : ""));
+            const auto start = std::chrono::steady_clock::now();
+            ::testing::internal::CaptureStdout();
+            HPDF_Image image = images.Load(row.path);
+            EXPECT_EQ(::testing::internal::GetCapturedStdout(), row.line);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+            EXPECT_EQ(image == nullptr, !row.line.empty());
+            if (!row.line.empty()) {
+                expectedFailures.push_back(row.path);
+            }
+            EXPECT_EQ(failures, expectedFailures);
+            EXPECT_EQ(HPDF_GetError(paper.doc), HPDF_OK);
+        }
+    }
+}
+
+TEST_F(PaperImagesTest, AnImageTooLargeToDecodeIsReportedAsAFailedAllocation) {
+    // 20000 x 4000 RGBA: 320 MB of samples and alpha, above the decoder's limit.
+    testing::PngSpec spec;
+    spec.width = 20000;
+    spec.height = 4000;
+    spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+    spec.compressionLevel = 1;
+    const std::string large = folder.Path("large.png");
+    ASSERT_TRUE(
+        testing::WritePng(large, spec, [](std::uint32_t, std::uint32_t, int) { return 0u; }));
+    Paper paper;
+    std::vector<std::string> failures;
+    PaperImages images(paper.doc, ImageLoader::PassThrough, false, paper.log, failures);
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(images.Load(large), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "ERROR: error_no=1015, detail_no=0\n");
+    EXPECT_EQ(failures, std::vector<std::string>{large});
+    EXPECT_NE(images.Load(good), nullptr);
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// Without sharing every draw embeds the file again, an unchanged one without reading it again;
+// a file changed in between is read anew.
+TEST_F(PaperImagesTest, AFileDrawnAgainIsEmbeddedAgainAndReadAgainOnlyWhenChanged) {
+    const std::string path = folder.Path("again.png");
+    ASSERT_TRUE(testing::WriteFixture(path, FixtureSpec(PNG_COLOR_TYPE_GRAY, 8, false, false)));
+    const std::optional<PngImageData> before = ParsePngForPassThrough(ReadFileBytes(path));
+    ASSERT_TRUE(before.has_value());
+    Paper paper;
+    std::vector<std::string> failures;
+    PaperImages images(paper.doc, ImageLoader::PassThrough, false, paper.log, failures);
+    HPDF_Image first = images.Load(path);
+    HPDF_Image again = images.Load(good); // another file between the two draws
+    HPDF_Image second = images.Load(path);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(again, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first, second);
+    const FileIdentity identity = StatFile(path).identity;
+    ASSERT_NE(PassThroughImageFile(second), nullptr);
+    EXPECT_EQ(*PassThroughImageFile(second), identity);
+
+    HPDF_Page page = HPDF_AddPage(paper.doc);
+    for (HPDF_Image image : {first, again, second}) {
+        HPDF_Page_DrawImage(page, image, 10, 10, 20, 20);
+    }
+    const std::string pdfPath = folder.Path("again.pdf");
+    ASSERT_EQ(HPDF_SaveToFile(paper.doc, pdfPath.c_str()), HPDF_OK);
+    EXPECT_EQ(Occurrences(ReadFileBytes(pdfPath), "stream\r\n" + before->idat + "\nendstream"),
+              2u);
+
+    // Rewritten with other data (and so another size): read again.
+    ASSERT_TRUE(testing::WriteFixture(path, FixtureSpec(PNG_COLOR_TYPE_GRAY, 8, false, false,
+                                                        40, 3)));
+    const FileIdentity changed = StatFile(path).identity;
+    ASSERT_NE(changed, identity);
+    HPDF_Image third = images.Load(path);
+    ASSERT_NE(third, nullptr);
+    ASSERT_NE(PassThroughImageFile(third), nullptr);
+    EXPECT_EQ(*PassThroughImageFile(third), changed);
+    EXPECT_TRUE(failures.empty());
+}
+
+} // namespace
+} // namespace quorvane
