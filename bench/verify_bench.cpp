@@ -90,7 +90,8 @@ void BM_VerifyAll(benchmark::State& state) {
     layout.OpenDocument();
     layout.LayOutQuestions(list);
     const std::vector<std::string> paths =
-        DrawnImagePaths(list, true, true, GetProgramAppFolder() + kSideMarkFile);
+        DrawnImagePaths(DrawnBlocks(list, TeacherPaper()), TeacherPaper(),
+                        GetProgramAppFolder() + kSideMarkFile);
     std::size_t verified = 0;
     for (auto _ : state) {
         ImageVerifier verifier(paths, "");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "paper/ExamPaperComposer.h"
+#include "images/ImageLoader.h"
 #include "images/ImageVerifier.h"
 #include "pdf/LibraryErrors.h"
 

@@ -6,40 +6,72 @@
 
 namespace quorvane {
 
+namespace {
+
+const std::string& ImagePath(const CExamInfo& question, std::string_view section) {
+    if (section == kSectionExam) {
+        return question.examImagePath;
+    }
+    if (section == kSectionObj) {
+        return question.objectiveImagePath;
+    }
+    if (section == kSectionText) {
+        return question.textImagePath;
+    }
+    if (section == kSectionAnswer) {
+        return question.answerImagePath;
+    }
+    return question.explainImagePath;
+}
+
+} // namespace
+
 std::vector<std::string> UniqueInOrder(std::vector<std::string> paths) {
     std::unordered_set<std::string> seen;
     std::erase_if(paths, [&seen](const std::string& path) { return !seen.insert(path).second; });
     return paths;
 }
 
-// Follows ExamPaperComposer::DrawQuestions step by step.
-std::vector<std::string> DrawnImagePaths(const ExamList& examList, bool showAnswers,
-                                         bool showExplanations, const std::string& sideMark) {
-    std::vector<std::string> paths;
-    auto add = [&paths](const std::string& path, const SectionPlacement* placement) {
-        if (placement != nullptr && placement->page != nullptr && !path.empty()) {
-            paths.push_back(path);
-        }
-    };
-    for (const auto& question : examList) {
+std::vector<DrawnBlock> DrawnBlocks(const ExamList& examList, const PaperDescription& paper) {
+    std::vector<DrawnBlock> blocks;
+    for (std::size_t index = 0; index < examList.size(); ++index) {
+        const CExamInfo* question = examList[index].get();
         if (question == nullptr) {
             continue;
         }
-        if (question->textKey > 0) {
-            add(question->textImagePath, question->GetPlacement(kSectionText));
+        auto add = [&](std::string_view section, const SectionStep& step, bool carriesMarks) {
+            const SectionPlacement* placement = question->GetPlacement(section);
+            if (placement != nullptr && placement->page != nullptr) {
+                blocks.push_back(DrawnBlock{index, section, &ImagePath(*question, section),
+                                            placement, step.width,
+                                            question->GetPrintHeight(section), carriesMarks});
+            }
+        };
+        for (const SectionStep& step : paper.steps) {
+            if (step.section == kSectionQuestion) {
+                if (question->GetPlacement(kSectionExam) == nullptr) {
+                    break; // a question not laid out: nothing after its text is drawn
+                }
+                add(kSectionExam, step, step.carriesMarks);
+                add(kSectionObj, step, false);
+            } else {
+                add(step.section, step, step.carriesMarks);
+            }
         }
-        const SectionPlacement* exam = question->GetPlacement(kSectionExam);
-        if (exam == nullptr) {
-            continue;
+    }
+    return blocks;
+}
+
+std::vector<std::string> DrawnImagePaths(std::span<const DrawnBlock> blocks,
+                                         const PaperDescription& paper,
+                                         const std::string& sideMarkPath) {
+    std::vector<std::string> paths;
+    for (const DrawnBlock& block : blocks) {
+        if (!block.path->empty()) {
+            paths.push_back(*block.path);
         }
-        add(question->examImagePath, exam);
-        add(sideMark, exam);
-        add(question->objectiveImagePath, question->GetPlacement(kSectionObj));
-        if (showAnswers) {
-            add(question->answerImagePath, question->GetPlacement(kSectionAnswer));
-        }
-        if (showExplanations) {
-            add(question->explainImagePath, question->GetPlacement(kSectionExplain));
+        if (block.carriesMarks && paper.marks.sideMark && !sideMarkPath.empty()) {
+            paths.push_back(sideMarkPath);
         }
     }
     return paths;

@@ -34,16 +34,6 @@ bool HasObjectivePart(const CExamInfo& question) {
     return question.GetPrintHeight(kSectionObj) > 0.0f;
 }
 
-// The teacher paper's step for a section; any other name is a plain block of its own name.
-SectionStep TeacherStep(std::string_view section) {
-    for (const SectionStep& step : TeacherPaper().steps) {
-        if (step.section == section) {
-            return step;
-        }
-    }
-    return SectionStep{section, 0, false, kColumnWidth};
-}
-
 // A single block's image height as drawn (a question's: its question image alone).
 float DrawnHeight(const SectionStep& step, const CExamInfo& question) {
     const bool isQuestion = step.section == kSectionQuestion;
@@ -91,13 +81,6 @@ struct SectionBlocks {
     float objectiveY = 0.0f;
 
     float Bottom() const { return hasObjective ? objectiveY : firstY; }
-};
-
-// For a single fit test, which adds no page.
-class NoPages final : public PageSource {
-public:
-    HPDF_Page AddPage() override { return nullptr; }
-    std::int32_t PageCount() const override { return 0; }
 };
 
 // Lays a paper's questions out: the current page, the cursor and where pages come from.
@@ -291,14 +274,6 @@ float ColumnTop(std::int32_t pageCount) {
     return static_cast<float>(pageCount == 1 ? kFirstPageColumnTop : kColumnTop);
 }
 
-bool InRightColumn(const LayoutCursor& cursor) {
-    return static_cast<double>(cursor.x) > kColumnTest;
-}
-
-void MakeGap(LayoutCursor& cursor, int steps) {
-    MakeGap(cursor, steps, kGapStep);
-}
-
 void MakeGap(LayoutCursor& cursor, int steps, double stepSize) {
     // The step is a double: each one is taken in double and rounded back to float once.
     for (int step = 0; step < steps; ++step) {
@@ -308,29 +283,6 @@ void MakeGap(LayoutCursor& cursor, int steps, double stepSize) {
         }
         cursor.y = static_cast<float>(lowered);
     }
-}
-
-bool TryPlaceSection(HPDF_Page page, std::string_view section, CExamInfo& question,
-                     LayoutCursor& cursor, std::int32_t pageCount) {
-    NoPages none;
-    Flow flow(TeacherPaper(), none, page, cursor);
-    if (!flow.TryPlace(TeacherStep(section), question, pageCount)) {
-        return false;
-    }
-    cursor = flow.Cursor();
-    return true;
-}
-
-HPDF_Page PlaceSection(HPDF_Page page, std::string_view section, CExamInfo& question,
-                       LayoutCursor& cursor, PageSource& pages) {
-    Flow flow(TeacherPaper(), pages, page, cursor);
-    flow.Place(TeacherStep(section), question);
-    cursor = flow.Cursor();
-    return flow.Page();
-}
-
-void LayOutQuestions(ExamList& examList, const FlowOptions& options, PageSource& pages) {
-    LayOutQuestions(examList, TeacherPaper(), options, pages);
 }
 
 void LayOutQuestions(ExamList& examList, const PaperDescription& paper, const FlowOptions& options,

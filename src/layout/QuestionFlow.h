@@ -8,8 +8,6 @@
 #include "exam/CExamInfo.h"
 #include "layout/PaperDescription.h"
 
-#include <hpdf.h>
-
 #include <cstdint>
 #include <string_view>
 
@@ -39,40 +37,17 @@ struct FlowOptions {
 // The top of a column on page number pageCount: the first page's columns start lower.
 float ColumnTop(std::int32_t pageCount);
 
-// True when the cursor is in the right column.
-bool InRightColumn(const LayoutCursor& cursor);
-
-// Lowers the cursor by up to `steps` gap steps; a step that would bring y to 0 or below is
-// not made, nor any after it.
-void MakeGap(LayoutCursor& cursor, int steps);
-// The same with steps of stepSize points instead of the specified paper's.
+// Lowers the cursor by up to `steps` gap steps of stepSize points; a step that would bring y
+// to 0 or below is not made, nor any after it.
 void MakeGap(LayoutCursor& cursor, int steps, double stepSize);
 
 // Adds the first page and places every question's sections in list order, recording their
 // placements. An empty list leaves one page and records nothing; a null record is skipped.
-// The specified paper's flow: LayOutQuestions(examList, TeacherPaper(), options, pages).
-void LayOutQuestions(ExamList& examList, const FlowOptions& options, PageSource& pages);
-
 // The flow of the paper described: for each question its steps in order (answer steps only
 // with showAnswers, explanation steps only with showExplanations, text steps only for a
 // question with a text key, and only the first of a run where the paper says so), steps
 // kept with the next one placed in one column where they fit one together.
 void LayOutQuestions(ExamList& examList, const PaperDescription& paper, const FlowOptions& options,
                      PageSource& pages);
-
-// The specified paper's single steps, as LayOutQuestions places them.
-
-// Places the section on the current page or, when it does not fit there, in the next column
-// (the right one, or the left one of a new page). Returns the page it was placed on, which
-// is the current page from then on. A section too tall for any empty column is shrunk into
-// the first empty column it reaches and its placements carry that scale.
-HPDF_Page PlaceSection(HPDF_Page page, std::string_view section, CExamInfo& question,
-                       LayoutCursor& cursor, PageSource& pages);
-
-// Places the section at the cursor when its height fits above the bottom limit; false, with
-// nothing changed, when it does not. "question" records "exam" and, with an objective part,
-// "obj", indented; any other section is one block at the column's edge under its own name.
-bool TryPlaceSection(HPDF_Page page, std::string_view section, CExamInfo& question,
-                     LayoutCursor& cursor, std::int32_t pageCount);
 
 } // namespace quorvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/CExamInfo.h"
+#include "images/ImageLoader.h"
 #include "pdf/LibraryErrors.h"
 #include "layout/PaperDescription.h"
 #include "pdf/PaperFonts.h"
@@ -17,14 +18,7 @@ namespace quorvane {
 
 class ImageVerifier;
 class PaperImages;
-
-// Which PNG loader the drawing pass uses.
-enum class ImageLoader {
-    PassThrough, // compressed PNG data embedded unchanged where the file allows it, every
-                 // other file decoded with libpng and embedded as 8-bit samples
-    Library,     // every file decoded and embedded as 8-bit samples, as the library's own
-                 // PNG loader embedded them (that loader itself is no longer used)
-};
+struct DrawnBlock;
 
 // The one PDF document of an exam paper: opened, laid out, drawn, saved and released once.
 // After OpenDocument a library error never stops the paper: it is printed, recorded and
@@ -138,7 +132,7 @@ private:
 
     void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
                           float height);
-    void DrawQuestion(int number, const CExamInfo& question);
+    void DrawBlock(int number, const CExamInfo& question, const DrawnBlock& block);
     void DrawMarks(int number, const CExamInfo& question, const SectionPlacement& placement,
                    float top);
     void DrawQuestionNumber(int number, const SectionPlacement& placement, float top);

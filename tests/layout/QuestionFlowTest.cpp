@@ -28,7 +28,7 @@ float Points(int printHeight) {
 
 float AfterGap(float y, int steps) {
     LayoutCursor cursor{0.0f, y};
-    MakeGap(cursor, steps);
+    MakeGap(cursor, steps, TeacherPaper().gapStep);
     return cursor.y;
 }
 
@@ -42,7 +42,7 @@ Laid LayOut(std::vector<SectionHeights> heights, FlowOptions options = {}) {
     for (const SectionHeights& h : heights) {
         laid.list.push_back(MakeQuestion(h));
     }
-    LayOutQuestions(laid.list, options, laid.pages);
+    LayOutQuestions(laid.list, TeacherPaper(), options, laid.pages);
     return laid;
 }
 
@@ -156,7 +156,7 @@ TEST(QuestionFlowTest, TextSectionComesFirstAtTheColumnEdgeUnscaled) {
     ExamList list;
     list.push_back(MakeQuestion({100.0f}, 7, 150));
     FakePages pages;
-    LayOutQuestions(list, {}, pages);
+    LayOutQuestions(list, TeacherPaper(), {}, pages);
     const CExamInfo& question = *list[0];
     ExpectPlacement(question.GetPlacement("text"), 1, 48.178f, kFirstTop - 150.0f);
     ExpectPlacement(question.GetPlacement("exam"), 1, kIndentedLeft,
@@ -167,7 +167,7 @@ TEST(QuestionFlowTest, ARecordWithoutHeightsTakes90AndItsOtherSectionsNoHeight) 
     ExamList list;
     list.push_back(std::make_unique<CExamInfo>()); // no answer type: every height 0
     FakePages pages;
-    LayOutQuestions(list, FlowOptions{true, true}, pages);
+    LayOutQuestions(list, TeacherPaper(), FlowOptions{true, true}, pages);
     const CExamInfo& question = *list[0];
     const float examY = kFirstTop - 90.0f;
     ExpectPlacement(question.GetPlacement("exam"), 1, kIndentedLeft, examY);
@@ -230,26 +230,33 @@ TEST(QuestionFlowTest, FitResultIsRoundedToFloatThenComparedWithTheDoubleLimit) 
 
 TEST(QuestionFlowTest, ObjectivePartMayRunBelowTheBottomLimit) {
     // The fit test uses the question height (here 90) and not the 10 points before the
-    // objective image, nor the fraction cut off by truncation.
-    ExamList list;
-    list.push_back(MakeQuestion({50.3f, 40.2f}));
-    LayoutCursor cursor{48.178f, 160.0f};
-    ASSERT_TRUE(TryPlaceSection(FakePages::Handle(1), "question", *list[0], cursor, 1));
-    const SectionPlacement* obj = list[0]->GetPlacement("obj");
-    ASSERT_NE(obj, nullptr);
-    EXPECT_EQ(obj->y, 160.0f - 50.3f - 40.2f - 10.0f);
+    // objective image, nor the fraction cut off by truncation. The first question leaves the
+    // cursor near 160.6 points.
+    Laid laid = LayOut({{426.5f}, {50.3f, 40.2f}});
+    const float top = AfterGap(laid.list[0]->GetPlacement("exam")->y, 6);
+    ASSERT_GE(static_cast<double>(top) - 90.0, 65.182);
+    ExpectPlacement(laid.list[1]->GetPlacement("exam"), 1, kIndentedLeft, top - 50.3f);
+    const SectionPlacement* obj = laid.list[1]->GetPlacement("obj");
+    ExpectPlacement(obj, 1, kIndentedLeft, top - 50.3f - 40.2f - 10.0f);
     EXPECT_LT(obj->y, 65.182f);
-    EXPECT_EQ(cursor.y, obj->y);
+}
+
+TEST(QuestionFlowTest, CursorMovesToTheObjectivePartsLowerEdge) {
+    Laid laid = LayOut({{50.3f, 40.2f}, {100.5f}});
+    const SectionPlacement* obj = laid.list[0]->GetPlacement("obj");
+    ASSERT_NE(obj, nullptr);
+    ExpectPlacement(laid.list[1]->GetPlacement("exam"), 1, kIndentedLeft,
+                    AfterGap(obj->y, 6) - 100.0f);
 }
 
 TEST(QuestionFlowTest, FailedFitChangesNothing) {
-    ExamList list;
-    list.push_back(MakeQuestion({100.0f, 0.0f, 50.0f}));
-    LayoutCursor cursor{48.178f, 100.0f};
-    EXPECT_FALSE(TryPlaceSection(FakePages::Handle(1), "answer", *list[0], cursor, 1));
-    EXPECT_EQ(cursor.x, 48.178f);
-    EXPECT_EQ(cursor.y, 100.0f);
-    EXPECT_EQ(list[0]->GetPlacement("answer"), nullptr);
+    // After the question and two gap steps the cursor stands near 100 points: the 50-point
+    // answer does not fit there, leaves nothing in the left column and starts the right one.
+    Laid laid = LayOut({{532.5f, 0.0f, 50.5f}}, FlowOptions{true, false});
+    const float top = AfterGap(laid.list[0]->GetPlacement("exam")->y, 2);
+    ASSERT_NEAR(top, 100.0f, 0.1f);
+    ExpectPlacement(laid.list[0]->GetPlacement("answer"), 1, 311.7405f, kFirstTop - 50.0f);
+    EXPECT_EQ(laid.pages.count, 1);
 }
 
 TEST(QuestionFlowTest, SectionsTallerThanAnyColumnAreShrunkIntoTheNextEmptyColumn) {
@@ -314,7 +321,7 @@ TEST(QuestionFlowTest, ShrunkQuestionScalesBothImagesAndTheSpaceBetween) {
     ExamList list;
     list.push_back(MakeQuestion({600.0f, 300.0f}));
     FakePages pages;
-    LayOutQuestions(list, {}, pages);
+    LayOutQuestions(list, TeacherPaper(), {}, pages);
     const SectionPlacement* exam = list[0]->GetPlacement("exam");
     const SectionPlacement* obj = list[0]->GetPlacement("obj");
     ASSERT_NE(exam, nullptr);
@@ -351,7 +358,7 @@ TEST(QuestionFlowTest, TextHeightBeyondIntRangeIsClampedNotUndefined) {
     ExamList list;
     list.push_back(MakeQuestion({100.0f}, 1, 2147483647)); // rounds up to 2^31 as a float
     FakePages pages;
-    LayOutQuestions(list, {}, pages);
+    LayOutQuestions(list, TeacherPaper(), {}, pages);
     const SectionPlacement* text = list[0]->GetPlacement("text");
     ASSERT_NE(text, nullptr);
     EXPECT_GT(text->scale, 0.0f);
@@ -362,9 +369,10 @@ TEST(QuestionFlowTest, ColumnRules) {
     EXPECT_EQ(ColumnTop(1), kFirstTop);
     EXPECT_EQ(ColumnTop(2), kLaterTop);
     EXPECT_EQ(ColumnTop(10), kLaterTop);
-    EXPECT_FALSE(InRightColumn({kIndentedLeft, 0}));
-    EXPECT_FALSE(InRightColumn({297.5705f, 0})); // 297.570496 as a float: left
-    EXPECT_TRUE(InRightColumn({311.7405f, 0}));
+    const ColumnGrid& grid = *TeacherPaper().grid;
+    EXPECT_EQ(ColumnOf(grid, kIndentedLeft), 0);
+    EXPECT_EQ(ColumnOf(grid, 297.5705f), 0); // 297.570496 as a float: left
+    EXPECT_EQ(ColumnOf(grid, 311.7405f), 1);
 }
 
 } // namespace
