@@ -48,6 +48,15 @@ std::vector<std::string> PaperNames() {
     return names;
 }
 
+// The values --page-size takes, as the help shows them.
+std::string PageSizeNames() {
+    std::string names;
+    for (const PageSize size : kAllPageSizes) {
+        names += (names.empty() ? "" : ", ") + std::string(PageSizeName(size));
+    }
+    return names;
+}
+
 void AddPapers(const std::string& name, std::vector<PaperKind>& papers) {
     if (name == kAllPapers) {
         papers.insert(papers.end(), std::begin(kAllPaperKinds), std::end(kAllPaperKinds));
@@ -118,6 +127,25 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                     "subtitle)")
         ->type_name("TEXT")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option_function<std::string>(
+           "--page-size",
+           [&options](const std::string& name) {
+               options.pageSize = PageSizeFromName(name).value_or(PageSize::A4);
+           },
+           "print every paper on SIZE: " + PageSizeNames() +
+               "\n(default A4); a larger page enlarges the whole\npaper")
+        ->type_name("SIZE")
+        ->check(CLI::Validator(
+            [](std::string& value) {
+                return PageSizeFromName(value) ? std::string()
+                                               : "page size " + value + " is not one of " +
+                                                     PageSizeNames();
+            },
+            "", "page size"))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_flag("--large-print", options.largePrint,
+                  "large print: the student paper and the solutions\n"
+                  "in one column, images, numbers and titles larger");
     if (kind == ProgramKind::Build) {
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"
@@ -233,6 +261,8 @@ PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     request.shareImages = options.shareImages;
     request.embedFonts = options.embedFonts;
     request.fontFolder = options.fontFolder.value_or(std::string());
+    request.pageSize = options.pageSize;
+    request.largePrint = options.largePrint;
     return request;
 }
 

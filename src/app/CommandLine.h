@@ -35,6 +35,10 @@ struct CommandLineOptions {
     // UTF-8 as typed.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
+    // The sheet of every paper (--page-size), and large print for the student paper and the
+    // solutions booklet (--large-print).
+    PageSize pageSize = PageSize::A4;
+    bool largePrint = false;
 };
 
 struct CommandLineParse {
@@ -50,7 +54,8 @@ inline constexpr int kExitNoFont = 2;
 
 // Reads the arguments that follow the program name. Options take "--name DIR" or
 // "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an
-// error, as is a KIND of --paper other than teacher, student, solutions, key or all. An
+// error, as is a KIND of --paper other than teacher, student, solutions, key or all, or a SIZE
+// of --page-size other than A4, B4, A3 or Letter (in any case). An
 // option given twice keeps its last value, except --paper, which adds each.
 CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind);
 
@@ -67,7 +72,7 @@ std::string VersionText(ProgramKind kind);
 bool AsksForPapers(const CommandLineOptions& options);
 
 // The request of the options: their papers (the teacher paper when none), title, subtitle,
-// folders (empty where not given) and image sharing.
+// folders (empty where not given), image sharing, fonts, page size and large print.
 PaperRequest PaperRequestFrom(const CommandLineOptions& options);
 
 // Makes every path of the build run start at the folders given (those not given keep the

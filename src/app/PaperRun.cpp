@@ -25,13 +25,16 @@ struct PaperKindInfo {
     std::string_view name;
     std::string_view fileName;
     const PaperDescription& (*description)();
+    // Its large-print form; nullptr: the paper keeps its layout in large print.
+    const PaperDescription& (*largePrint)();
 };
 
 constexpr PaperKindInfo kPaperKinds[] = {
-    {PaperKind::Teacher, "teacher", "quorv.pdf", &TeacherPaper},
-    {PaperKind::Student, "student", "quorv-student.pdf", &StudentPaper},
-    {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper},
-    {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper},
+    {PaperKind::Teacher, "teacher", "quorv.pdf", &TeacherPaper, nullptr},
+    {PaperKind::Student, "student", "quorv-student.pdf", &StudentPaper, &LargePrintStudentPaper},
+    {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper,
+     &LargePrintSolutionsPaper},
+    {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper, nullptr},
 };
 
 constexpr std::string_view kOutputFolder = "/quorv";
@@ -78,12 +81,21 @@ bool EmbedsFonts(const PaperRequest& request) {
                        [&request](PaperKind kind) { return EmbedsFonts(request, kind); });
 }
 
-// Every paper's composer is made here, and only here.
+// The paper of that kind as the request wants it: in large print where it has such a form,
+// on the request's sheet.
+PaperDescription DescriptionFor(const PaperRequest& request, PaperKind kind) {
+    const PaperKindInfo& info = InfoOf(kind);
+    const bool large = request.largePrint && info.largePrint != nullptr;
+    return OnPage(large ? info.largePrint() : info.description(), request.pageSize);
+}
+
+// Every paper's composer is made here, and only here. It borrows `paper`.
 std::unique_ptr<ExamPaperComposer> MakeComposer(const PaperRequest& request, PaperKind kind,
+                                                const PaperDescription& paper,
                                                 const std::string& programFolder,
                                                 const std::optional<PaperFontFiles>& fonts) {
     auto composer = std::make_unique<ExamPaperComposer>();
-    composer->paper = &InfoOf(kind).description();
+    composer->paper = &paper;
     composer->shareImages = request.shareImages;
     composer->programFolder = programFolder;
     composer->embedFonts = EmbedsFonts(request, kind);
@@ -111,8 +123,9 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     PaperResult paper;
     paper.kind = kind;
     paper.outputPath = inputs.outputFolder + "/" + std::string(PaperFileName(kind));
+    const PaperDescription description = DescriptionFor(inputs.request, kind);
     const std::unique_ptr<ExamPaperComposer> composer =
-        MakeComposer(inputs.request, kind, inputs.programFolder, inputs.fonts);
+        MakeComposer(inputs.request, kind, description, inputs.programFolder, inputs.fonts);
     if (!composer->OpenDocument()) {
         const std::string reason =
             composer->OpenProblem().empty() ? kLibraryFailedMessage : composer->OpenProblem();

@@ -4,6 +4,7 @@
 // quorvane-build share. BuildExamPaper (BuildRun.h) stays the fixed run of the teacher paper.
 
 #include "app/BuildRun.h"
+#include "layout/PageSize.h"
 
 #include <atomic>
 #include <cstdint>
@@ -51,6 +52,11 @@ struct PaperRequest {
     bool embedFonts = false;
     // Where the TrueType fonts are looked for; empty: through fontconfig.
     std::string fontFolder;
+    // The sheet every paper is drawn on, enlarged from A4 by the ratio of the page widths.
+    PageSize pageSize = PageSize::A4;
+    // The student paper and the solutions booklet in large print (one column, everything
+    // larger); the teacher paper and the key keep their layout.
+    bool largePrint = false;
 };
 
 // Something the run could not use, for the user, with the question it concerns.

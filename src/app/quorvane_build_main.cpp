@@ -7,6 +7,7 @@
 #include "app/ListCheckText.h"
 #include "app/PaperRun.h"
 #include "fs/Folders.h"
+#include "layout/PaperDescription.h"
 
 #include <csignal>
 #include <cstdio>
@@ -99,7 +100,10 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
 
+    // The teacher paper keeps its layout in large print; it only follows the page size.
+    const PaperDescription teacherPaper = OnPage(TeacherPaper(), options.pageSize);
     ExamPaperComposer composer;
+    composer.paper = &teacherPaper;
     composer.shareImages = options.shareImages;
     composer.embedFonts = options.embedFonts;
     composer.fontFolder = options.fontFolder.value_or("");

@@ -72,19 +72,56 @@ constexpr SectionStep kKeySteps[] = {
      true},
 };
 
+// Large print: one column from the two-column paper's left edge, its marks where the left
+// column's stand.
+constexpr ColumnGrid kOneColumn{1, {kLeftColumnEdge}, {kLeftColumnMarkX}, {}, kLargePrintIndent};
+
+constexpr auto kLarge = static_cast<float>(kLargePrintScale);
+
+// Full-width and indented images end at the same right edge, inside the rules.
+static_assert(kLeftColumnEdge + kColumnWidth * kLargePrintScale <= kRuleRight);
+static_assert(kLeftColumnEdge + kLargePrintIndent + kQuestionImageWidth * kLargePrintScale <=
+              kRuleRight + 1e-9);
+// The widest number drawn at full size fits beside the question image.
+static_assert(kFullSizeQuestionNumberDigits * kMarkDigitWidthEm * kQuestionNumberFontSize *
+                  kLargePrintScale <=
+              kLeftColumnEdge + kLargePrintIndent - kLeftColumnMarkX);
+
+constexpr MarkStyle kLargeQuestionMarks{static_cast<float>(kQuestionNumberFontSize * kLarge),
+                                        kQuestionNumberDrop * kLargePrintScale, true, true,
+                                        kLargePrintScale};
+constexpr TitleStyle kLargeTitle{kLargePrintTitleScale, kLargePrintTitleLowering,
+                                 kLargePrintSubtitleLowering};
+
+constexpr SectionStep kLargeStudentSteps[] = {
+    {kSectionText, kGapStepsAfterText, false, kColumnWidth, kLarge, 0.0f, 0.0, true},
+    {kSectionQuestion, kGapStepsAfterQuestion, true, kQuestionImageWidth, kLarge,
+     static_cast<float>(kMinimumQuestionHeight * kLargePrintScale),
+     kMinimumQuestionHeightThreshold * kLargePrintScale, false, true},
+};
+
+constexpr SectionStep kLargeSolutionsSteps[] = {
+    {kSectionAnswer, kGapStepsAfterAnswer, true, kColumnWidth, kSolutionsImageScale * kLarge, 0.0f,
+     0.0, true, true},
+    {kSectionExplain, kGapStepsAfterExplanation, true, kColumnWidth,
+     kSolutionsImageScale * kLarge},
+};
+
 } // namespace
 
 const PaperDescription& TeacherPaper() {
     static const PaperDescription paper{kTeacherSteps,  &kTwoColumns, kGapStepsBeforeQuestion,
                                         kGapStep,       false,        HeightRule::Truncated,
-                                        kQuestionMarks, false,        {}};
+                                        kQuestionMarks, false,        {},
+                                        {},             {}};
     return paper;
 }
 
 const PaperDescription& StudentPaper() {
     static const PaperDescription paper{kStudentSteps,  &kTwoColumns, kGapStepsBeforeQuestion,
                                         kGapStep,       true,         HeightRule::Exact,
-                                        kQuestionMarks, true,         {}};
+                                        kQuestionMarks, true,         {},
+                                        {},             {}};
     return paper;
 }
 
@@ -97,7 +134,9 @@ const PaperDescription& SolutionsPaper() {
                                         HeightRule::Exact,
                                         {kQuestionNumberFontSize, kQuestionNumberDrop},
                                         false,
-                                        kSolutionsLabel};
+                                        kSolutionsLabel,
+                                        {},
+                                        {}};
     return paper;
 }
 
@@ -105,8 +144,60 @@ const PaperDescription& KeyPaper() {
     static const PaperDescription paper{
         kKeySteps, &kKeyGrid,         kKeyGapStepsBeforeQuestion,           kKeyGapStep,
         false,     HeightRule::Exact, {kKeyNumberFontSize, kKeyNumberDrop}, false,
-        kKeyLabel};
+        kKeyLabel, {}, {}};
     return paper;
+}
+
+const PaperDescription& LargePrintStudentPaper() {
+    static const PaperDescription paper{kLargeStudentSteps,
+                                        &kOneColumn,
+                                        kGapStepsBeforeQuestion,
+                                        kGapStep * kLargePrintScale,
+                                        true,
+                                        HeightRule::Exact,
+                                        kLargeQuestionMarks,
+                                        true,
+                                        {},
+                                        kLargeTitle,
+                                        {}};
+    return paper;
+}
+
+const PaperDescription& LargePrintSolutionsPaper() {
+    static const PaperDescription paper{
+        kLargeSolutionsSteps,
+        &kOneColumn,
+        kSolutionsGapStepsBeforeQuestion,
+        kGapStep * kLargePrintScale,
+        false,
+        HeightRule::Exact,
+        {kLargeQuestionMarks.numberSize, kLargeQuestionMarks.numberDrop, false, false,
+         kLargePrintScale},
+        false,
+        kSolutionsLabel,
+        kLargeTitle,
+        {}};
+    return paper;
+}
+
+PaperDescription OnPage(const PaperDescription& paper, PageSize size) {
+    PaperDescription onPage = paper;
+    onPage.page = PageLayoutOf(size);
+    return onPage;
+}
+
+// On A4 the lift is 0 and every sum below is the constant itself, exactly.
+PageTops PageTopsOf(const PaperDescription& paper, bool firstPage) {
+    const double lift = paper.page.TopLift();
+    return firstPage ? PageTops{kFirstPageTopRuleY + lift, kFirstPageDividerTop + lift,
+                                kFirstPageColumnTop + lift}
+                     : PageTops{kTopRuleY + lift, kDividerTop + lift, kColumnTop + lift};
+}
+
+TitleBlockPlaces TitleBlockPlacesOf(const PaperDescription& paper) {
+    const double lift = paper.page.TopLift();
+    return {kPaperLabelY + lift, kTitleY + lift - paper.title.titleLowering,
+            kSubtitleY + lift - paper.title.subtitleLowering, kNameFieldsY + lift};
 }
 
 int ColumnOf(const ColumnGrid& grid, float x) {

@@ -4,6 +4,9 @@
 // the one drawing pass read: the columns of its pages, which sections every question has and
 // in which order, what is kept together, and what stands beside a question's first block.
 
+#include "layout/PageSize.h"
+#include "layout/PaperGeometry.h"
+
 #include <array>
 #include <span>
 #include <string_view>
@@ -47,6 +50,17 @@ struct MarkStyle {
     double numberDrop = 0.0; // to the number's baseline
     bool difficulty = false; // the stars, below the number
     bool sideMark = false;   // the side mark image, below the stars
+    // The stars' size and drop and the side mark's size and drop are this many times those of
+    // the two-column paper (numberSize and numberDrop are given as they are).
+    double scale = 1.0;
+};
+
+// The first page's title block: its texts drawn `scale` times their sizes, the baselines
+// lowered by these many points to leave room for the larger texts.
+struct TitleStyle {
+    float scale = 1.0f;
+    double titleLowering = 0.0;
+    double subtitleLowering = 0.0;
 };
 
 // How a section's height is laid out.
@@ -73,6 +87,10 @@ struct PaperDescription {
     bool nameFields = false;
     // CP949 text drawn above the title on the first page; empty: none.
     std::string_view label;
+    TitleStyle title;
+    // The sheet the paper is drawn on. Whatever the sheet, the paper is laid out in the A4
+    // page's units; only what is measured from the page's top follows the sheet's height.
+    PageLayout page;
 };
 
 // The specified paper: questions with their answers and explanations inline.
@@ -83,6 +101,32 @@ const PaperDescription& StudentPaper();
 const PaperDescription& SolutionsPaper();
 // Every question's number and answer, small, in several columns.
 const PaperDescription& KeyPaper();
+
+// Large print, for readers with low vision: the student paper and the solutions booklet in one
+// column across the page, their images, marks, gaps and title block enlarged.
+const PaperDescription& LargePrintStudentPaper();
+const PaperDescription& LargePrintSolutionsPaper();
+
+// The paper drawn on a sheet of that size: a copy of `paper` with its page set.
+PaperDescription OnPage(const PaperDescription& paper, PageSize size);
+
+// Where the parts measured down from the page's top stand on the paper's sheet, in layout units.
+struct PageTops {
+    double topRuleY = 0.0;
+    double dividerTop = 0.0;
+    double columnTop = 0.0;
+};
+// The first page's are lower, leaving room for the title block.
+PageTops PageTopsOf(const PaperDescription& paper, bool firstPage);
+
+// The title block's baselines on the first page, in layout units.
+struct TitleBlockPlaces {
+    double labelY = 0.0;
+    double titleY = 0.0;
+    double subtitleY = 0.0;
+    double nameFieldsY = 0.0;
+};
+TitleBlockPlaces TitleBlockPlacesOf(const PaperDescription& paper);
 
 // The column (0-based) of a block whose left edge is x.
 int ColumnOf(const ColumnGrid& grid, float x);

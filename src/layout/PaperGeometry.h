@@ -115,6 +115,19 @@ inline constexpr double kNumberLineLength = 60.0;
 // A paper's label ("빠른 정답") above the title.
 inline constexpr double kPaperLabelY = kPageHeight - 48;
 
+// Large print: one column across the page, in which every image, mark and gap of the
+// question flow is kLargePrintScale times as large as in two columns, as far as the rules let
+// a full-width image grow.
+inline constexpr double kLargePrintScale =
+    2.0 * kColumnWidth <= kRuleRight - kLeftColumnEdge ? 2.0
+                                                       : (kRuleRight - kLeftColumnEdge) / kColumnWidth;
+// The indent grows with the marks, so that a three-digit number still fits beside the image.
+inline constexpr double kLargePrintIndent = kQuestionIndent * kLargePrintScale;
+// The title block's texts, and how far their baselines move down to make room for them.
+inline constexpr float kLargePrintTitleScale = 1.4f;
+inline constexpr double kLargePrintTitleLowering = 8.0;
+inline constexpr double kLargePrintSubtitleLowering = 12.0;
+
 // A title or subtitle wider than this, from kTitleX, is drawn smaller so that it ends at the
 // rules' right end.
 inline constexpr double kTitleMaxWidth = kRuleRight - kTitleX;

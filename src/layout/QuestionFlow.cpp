@@ -187,22 +187,22 @@ private:
     // A section that fails the fit test even at the top of a later page's column, the
     // tallest column there is: moving on would add pages without end.
     bool TallerThanAnyColumn(const SectionStep& step, const CExamInfo& question) const {
-        return !FitsBelow(static_cast<float>(kColumnTop),
+        return !FitsBelow(ColumnTop(2, paper),
                           LaidHeight(step, question, paper.heights));
     }
 
-    bool AtColumnTop() const { return cursor.y == ColumnTop(pages.PageCount()); }
+    bool AtColumnTop() const { return cursor.y == ColumnTop(pages.PageCount(), paper); }
 
     // The right neighbour column on this page, or the first column of a new page.
     void NextColumn() {
         const int column = ColumnOf(grid, cursor.x);
         if (column + 1 >= grid.count) {
             page = pages.AddPage();
-            cursor = LayoutCursor{static_cast<float>(grid.edges[0]), ColumnTop(pages.PageCount())};
+            cursor = LayoutCursor{static_cast<float>(grid.edges[0]), ColumnTop(pages.PageCount(), paper)};
         } else {
             cursor =
                 LayoutCursor{static_cast<float>(grid.edges[static_cast<std::size_t>(column + 1)]),
-                             ColumnTop(pages.PageCount())};
+                             ColumnTop(pages.PageCount(), paper)};
         }
     }
 
@@ -271,7 +271,11 @@ bool TextWanted(const PaperDescription& paper, const ExamList& examList, std::si
 } // namespace
 
 float ColumnTop(std::int32_t pageCount) {
-    return static_cast<float>(pageCount == 1 ? kFirstPageColumnTop : kColumnTop);
+    return ColumnTop(pageCount, TeacherPaper());
+}
+
+float ColumnTop(std::int32_t pageCount, const PaperDescription& paper) {
+    return static_cast<float>(PageTopsOf(paper, pageCount == 1).columnTop);
 }
 
 void MakeGap(LayoutCursor& cursor, int steps, double stepSize) {
@@ -289,7 +293,7 @@ void LayOutQuestions(ExamList& examList, const PaperDescription& paper, const Fl
                      PageSource& pages) {
     HPDF_Page first = pages.AddPage();
     Flow flow(paper, pages, first,
-              LayoutCursor{static_cast<float>(paper.grid->edges[0]), ColumnTop(pages.PageCount())});
+              LayoutCursor{static_cast<float>(paper.grid->edges[0]), ColumnTop(pages.PageCount(), paper)});
     std::vector<SectionStep> steps;
     for (std::size_t index = 0; index < examList.size(); ++index) {
         CExamInfo* question = examList[index].get();

@@ -34,8 +34,11 @@ struct FlowOptions {
     bool showExplanations = false; // lay out every question's "explain" section
 };
 
-// The top of a column on page number pageCount: the first page's columns start lower.
+// The top of a column on page number pageCount of an A4 paper: the first page's columns start
+// lower.
 float ColumnTop(std::int32_t pageCount);
+// The same on the paper's sheet.
+float ColumnTop(std::int32_t pageCount, const PaperDescription& paper);
 
 // Lowers the cursor by up to `steps` gap steps of stepSize points; a step that would bring y
 // to 0 or below is not made, nor any after it.

@@ -56,7 +56,8 @@ public:
     // Releases the document; does nothing without one.
     void FreeDocument();
 
-    // Adds an A4 page with its frame and number and counts it. Without a document the page
+    // Adds a page of the paper's sheet (A4 unless the paper says otherwise) with its frame and
+    // number, and counts it. Without a document the page
     // is still counted, and its entry in pages is nullptr.
     HPDF_Page AddFramedPage();
 

@@ -35,9 +35,16 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
         page = HPDF_AddPage(document.get());
         TakeLibraryError();
     }
+    const PageLayout& sheet = paper->page;
     if (page != nullptr) {
-        HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(kPageHeight));
-        HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(kPageWidth));
+        HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(sheet.height));
+        HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(sheet.width));
+        // Everything on the page is drawn in the A4 layout's units, scaled to the sheet. An A4
+        // page gets no transform, so its content is what it always was.
+        if (sheet.scale != 1.0) {
+            const auto scale = static_cast<HPDF_REAL>(sheet.scale);
+            HPDF_Page_Concat(page, scale, 0, 0, scale, 0, 0);
+        }
         TakeLibraryError();
     }
     // Counted also without a page, so that the layout's page numbers stay those of the paper.
@@ -53,12 +60,12 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
     const bool firstPage = pageCount == 1;
     HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth));
     StrokeLine(page, kRuleLeft, kBottomRuleY, kRuleRight, kBottomRuleY);
-    const double topRuleY = firstPage ? kFirstPageTopRuleY : kTopRuleY;
-    StrokeLine(page, kRuleLeft, topRuleY, kRuleRight, topRuleY);
+    const PageTops tops = PageTopsOf(*paper, firstPage);
+    StrokeLine(page, kRuleLeft, tops.topRuleY, kRuleRight, tops.topRuleY);
     const ColumnGrid& grid = *paper->grid;
     for (int i = 0; i + 1 < grid.count; ++i) {
         const double x = grid.dividers[static_cast<std::size_t>(i)];
-        StrokeLine(page, x, firstPage ? kFirstPageDividerTop : kDividerTop, x, kDividerBottom);
+        StrokeLine(page, x, tops.dividerTop, x, kDividerBottom);
     }
     TakeLibraryError();
 
@@ -99,12 +106,15 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
     // Measured and shown in the font's encoding.
     const std::string titleText = PaperText(title);
     const std::string subtitleText = PaperText(subtitle);
-    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, titleText, kTitleFontSize));
+    const TitleBlockPlaces places = TitleBlockPlacesOf(*paper);
+    const float scale = paper->title.scale;
+    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, titleText, kTitleFontSize * scale));
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
-    ShowTextAt(page, kTitleX, kTitleY, titleText);
-    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, subtitleText, kSubtitleFontSize));
+    ShowTextAt(page, kTitleX, places.titleY, titleText);
+    HPDF_Page_SetFontAndSize(page, font,
+                             FittingSize(font, subtitleText, kSubtitleFontSize * scale));
     HPDF_Page_SetGrayFill(page, kSubtitleGray);
-    ShowTextAt(page, kTitleX, kSubtitleY, subtitleText);
+    ShowTextAt(page, kTitleX, places.subtitleY, subtitleText);
     TakeLibraryError();
     if (!paper->label.empty()) {
         DrawPaperLabel(page, font);
@@ -115,26 +125,29 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
 }
 
 void ExamPaperComposer::DrawPaperLabel(HPDF_Page page, HPDF_Font font) {
-    HPDF_Page_SetFontAndSize(page, font, kPaperLabelFontSize);
+    HPDF_Page_SetFontAndSize(page, font, kPaperLabelFontSize * paper->title.scale);
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
-    ShowTextAt(page, kTitleX, kPaperLabelY, PaperText(std::string(paper->label)));
+    ShowTextAt(page, kTitleX, TitleBlockPlacesOf(*paper).labelY,
+               PaperText(std::string(paper->label)));
     TakeLibraryError();
 }
 
 void ExamPaperComposer::DrawNameFields(HPDF_Page page, HPDF_Font font) {
     const std::array<std::string, 3> labels = {PaperText(kNameLabel), PaperText(kClassLabel),
                                                PaperText(kNumberLabel)};
+    const float size = kNameFieldFontSize * paper->title.scale;
     std::array<double, 3> widths{};
     for (std::size_t i = 0; i < widths.size(); ++i) {
-        widths[i] = TextWidth(font, labels[i], kNameFieldFontSize);
+        widths[i] = TextWidth(font, labels[i], size);
     }
     const std::array<NameField, 3> fields = LayOutNameFields(widths);
-    HPDF_Page_SetFontAndSize(page, font, kNameFieldFontSize);
+    HPDF_Page_SetFontAndSize(page, font, size);
     HPDF_Page_SetGrayFill(page, kNameFieldGray);
     HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kNameFieldLineWidth));
-    const double lineY = kNameFieldsY - kNameFieldLineDrop;
+    const double baseline = TitleBlockPlacesOf(*paper).nameFieldsY;
+    const double lineY = baseline - kNameFieldLineDrop;
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        ShowTextAt(page, fields[i].labelX, kNameFieldsY, labels[i]);
+        ShowTextAt(page, fields[i].labelX, baseline, labels[i]);
         StrokeLine(page, fields[i].lineFrom, lineY, fields[i].lineTo, lineY);
     }
     TakeLibraryError();

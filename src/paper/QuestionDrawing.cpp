@@ -110,8 +110,9 @@ void ExamPaperComposer::DrawQuestionNumber(int number, const SectionPlacement& p
 
 void ExamPaperComposer::DrawDifficultyMark(const CExamInfo& question,
                                            const SectionPlacement& placement, float top) {
-    DrawMarkText(placement, top, kDifficultyMarkFontSize, kDifficultyMarkDrop,
-                 question.GetDifficultyMark());
+    const double scale = paper->marks.scale;
+    DrawMarkText(placement, top, static_cast<float>(kDifficultyMarkFontSize * scale),
+                 kDifficultyMarkDrop * scale, question.GetDifficultyMark());
 }
 
 void ExamPaperComposer::DrawMarkText(const SectionPlacement& placement, float top, float size,
@@ -141,9 +142,10 @@ void ExamPaperComposer::DrawSideMark(const SectionPlacement& placement, float to
     if (image == nullptr) {
         return;
     }
-    const auto size = static_cast<HPDF_REAL>(kSideMarkSize);
+    const double scale = paper->marks.scale;
+    const auto size = static_cast<HPDF_REAL>(kSideMarkSize * scale);
     HPDF_Page_DrawImage(placement.page, image, static_cast<HPDF_REAL>(MarkX(*paper, placement)),
-                        Below(top, kSideMarkDrop), size, size);
+                        Below(top, kSideMarkDrop * scale), size, size);
     TakeLibraryError();
 }
 
