@@ -244,5 +244,46 @@ TEST(CommandLine, PapersAndTitles) {
     }
 }
 
+TEST(CommandLine, PageSizeAndLargePrint) {
+    using enum PageSize;
+    struct Row {
+        const char* name;
+        ProgramKind kind;
+        std::vector<std::string> args;
+        PageSize size;
+        bool largePrint;
+    };
+    const Row rows[] = {
+        {"none: A4", ProgramKind::Build, {}, A4, false},
+        {"B4", ProgramKind::Build, {"--page-size", "B4"}, B4, false},
+        {"any case, with =", ProgramKind::Window, {"--page-size=letter"}, Letter, false},
+        {"last wins", ProgramKind::Build, {"--page-size", "B4", "--page-size", "a3"}, A3, false},
+        {"large print", ProgramKind::Window, {"--large-print"}, A4, true},
+        {"both", ProgramKind::Build, {"--large-print", "--page-size", "A4"}, A4, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const CommandLineParse parse = ParseCommandLine(row.args, row.kind);
+        EXPECT_EQ(parse.error, "");
+        EXPECT_EQ(parse.options.pageSize, row.size);
+        EXPECT_EQ(parse.options.largePrint, row.largePrint);
+        const PaperRequest request = PaperRequestFrom(parse.options);
+        EXPECT_EQ(request.pageSize, row.size);
+        EXPECT_EQ(request.largePrint, row.largePrint);
+    }
+    for (const std::vector<std::string>& refused :
+         std::vector<std::vector<std::string>>{{"--page-size", "A5"},
+                                               {"--page-size="},
+                                               {"--page-size"},
+                                               {"--large-print=yes"}}) {
+        SCOPED_TRACE(refused.front());
+        EXPECT_NE(ParseCommandLine(refused, ProgramKind::Build).error, "");
+    }
+    const std::string usage = UsageText(ProgramKind::Window);
+    for (const char* part : {"--page-size SIZE", "A4, B4, A3, Letter", "--large-print"}) {
+        EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+}
+
 } // namespace
 } // namespace quorvane

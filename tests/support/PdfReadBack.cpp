@@ -200,6 +200,12 @@ public:
     }
 
 private:
+    // A point of user space on the page, through the current transformation.
+    std::pair<double, double> OnPage(double x, double y) const {
+        const double* m = state.ctm;
+        return {x * m[0] + y * m[2] + m[4], x * m[1] + y * m[3] + m[5]};
+    }
+
     double Arg(std::size_t n) const { return n < operands.size() ? operands[n].Number() : 0; }
 
     void Operator(const std::string& op) {
@@ -221,9 +227,9 @@ private:
             state.lineWidth = Arg(0);
         } else if (op == "m") {
             path.clear();
-            path.push_back({Arg(0), Arg(1)});
+            path.push_back(OnPage(Arg(0), Arg(1)));
         } else if (op == "l") {
-            path.push_back({Arg(0), Arg(1)});
+            path.push_back(OnPage(Arg(0), Arg(1)));
         } else if (op == "S") {
             for (std::size_t n = 1; n < path.size(); ++n) {
                 page.lines.push_back({path[n - 1].first, path[n - 1].second, path[n].first,
@@ -245,7 +251,8 @@ private:
             textX += Arg(0);
             textY += Arg(1);
         } else if (op == "Tj") {
-            page.texts.push_back({font, fontSize, textX, textY,
+            const auto [x, y] = OnPage(textX, textY);
+            page.texts.push_back({font, fontSize * state.ctm[3], x, y,
                                   operands.empty() ? "" : operands[0].text, state.fill});
             page.drawn.push_back("text " + page.texts.back().bytes);
         } else if (op == "Do") {

@@ -9,6 +9,7 @@
 
 namespace quorvane::testing {
 
+// Positions and text sizes are on the page: through the transformation current when drawn.
 struct PdfLine {
     double x1, y1, x2, y2;
     double width; // line width when stroked
