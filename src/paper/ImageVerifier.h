@@ -46,8 +46,9 @@ public:
     // The verdict of the file the caller has open (GetState() Open): remembered when its identity
     // was verified before (in this run, by the helper, or in the cache), else verified now from
     // that open file's bytes, never from whatever its path names now. Waits when the helper is
-    // verifying this very version. A file that changes while it is read is Damaged: no verdict
-    // holds for the bytes the caller would embed.
+    // verifying this very version. A file whose status changes while it is read (written,
+    // truncated, renamed over or removed) is Damaged: no verdict holds for the bytes the caller
+    // would embed, and the save would refuse that version anyway.
     ImageVerdict Verdict(const RegularFile& file);
 
     // Stops the helper and saves the cache. Verdict still works afterwards, without help.

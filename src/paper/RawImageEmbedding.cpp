@@ -60,6 +60,8 @@ HPDF_Stream NewStreamReading(HPDF_MMgr mmgr, HPDF_Stream original) {
     stream->tell_fn = &TellOriginal;
     stream->size_fn = &SizeOfOriginal;
     stream->attr = original;
+    // What the library reads as a written stream's size; the original's data is complete.
+    stream->size = original->size;
     return stream;
 }
 

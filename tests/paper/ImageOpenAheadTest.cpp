@@ -181,7 +181,8 @@ TEST_F(ImageOpenAheadTest, ItsShareIsWhatTheDescriptorLimitLeaves) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const DescriptorLimit limit(OpenDescriptors() + ImageOpenAhead::kReservedDescriptors +
+        // OpenDescriptors counts its own listing's too.
+        const DescriptorLimit limit(OpenDescriptors() - 1 + ImageOpenAhead::kReservedDescriptors +
                                     row.aboveOpenAndReserved);
         ASSERT_TRUE(limit.set);
         EXPECT_EQ(ImageOpenAhead::DescriptorsToSpare(), row.expected);

@@ -221,8 +221,9 @@ TEST_F(ImageVerifierTest, AnswersAfterFinishingAndForPathsNotListed) {
 }
 
 // The caller gives the file it has open: its verdict is that of the bytes of that open file,
-// never of another file found at the path since (a rename swapped in between the open and the
-// verification), whichever of the two is damaged.
+// never of another file found at the path since, whichever of the two is damaged. The path is a
+// symbolic link swapped for one to the other file between the open and the verification, so that
+// the opened file itself stays as it was (a file renamed over or removed changes its status).
 TEST_F(ImageVerifierTest, AVerdictIsForTheFileTheCallerHasOpen) {
     struct Row {
         std::string name;
@@ -238,11 +239,16 @@ TEST_F(ImageVerifierTest, AVerdictIsForTheFileTheCallerHasOpen) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const std::string path = Write("image.png", PngBytes(18, row.openedDamaged));
-        const std::string other = Write("other.png", PngBytes(18, !row.openedDamaged));
+        const std::string first = Write("first.png", PngBytes(18, row.openedDamaged));
+        const std::string second = Write("second.png", PngBytes(18, !row.openedDamaged));
+        const std::string path = folder.Path("image.png");
+        const std::string swap = folder.Path("swap.png");
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(first, path);
         const RegularFile opened(path);
         ASSERT_EQ(opened.GetState(), RegularFile::State::Open);
-        ASSERT_EQ(std::rename(other.c_str(), path.c_str()), 0);
+        std::filesystem::create_symlink(second, swap);
+        ASSERT_EQ(std::rename(swap.c_str(), path.c_str()), 0);
         ImageVerifier verifier({path}, "");
         EXPECT_EQ(verifier.Verdict(opened), row.opened);
         EXPECT_EQ(verifier.Verdict(path), row.swapped);
