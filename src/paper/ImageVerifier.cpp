@@ -79,8 +79,7 @@ ImageVerifier::Outcome ImageVerifier::Check(const RegularFile& file, PngDataChec
             return outcome;
         }
     }
-    if (!file.Unchanged()) {
-        outcome.changed = true;
+    if (!file.Unchanged()) { // nothing remembered: this version is gone
         outcome.verdict = ImageVerdict::Damaged;
         return outcome;
     }

@@ -62,7 +62,6 @@ private:
         ImageVerdict verdict = ImageVerdict::Unchecked;
         bool read = false;     // identity below is that of the file read, unchanged meanwhile
         bool inflated = false; // a pass-through PNG whose data was inflated
-        bool changed = false;  // the file changed while it was read
         FileIdentity identity;
     };
 
