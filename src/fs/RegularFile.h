@@ -84,6 +84,10 @@ public:
     // start whatever was read before. False when the read fails or the file has become shorter.
     bool ReadAll(char* into) const;
 
+    // The open descriptor, still owned by this object; -1 when the file is not open or its
+    // stream was made.
+    int Descriptor() const { return stream == nullptr ? descriptor : -1; }
+
     // Gives up the open descriptor to the caller, who closes it; -1 when the file is not open
     // or its stream was made. Nothing is read through this object afterwards.
     int Release();
