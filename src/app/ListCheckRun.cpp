@@ -2,11 +2,11 @@
 
 #include "app/ExamListFile.h"
 #include "app/PaperTitles.h"
-#include "fs/RegularFile.h"
-#include "paper/PaperFonts.h"
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "fs/RegularFile.h"
+#include "paper/PaperFonts.h"
 #include "paper/PaperGeometry.h"
 #include "paper/PaperStyle.h"
 
@@ -99,8 +99,8 @@ void CheckFonts(const PaperRequest& request, ListCheckReport& report) {
 
 bool ListCheckReport::Clean() const {
     return listProblem == ExamListProblem::None && listEncoding == ListEncoding::Cp949 &&
-           warnings.empty() && missingImages.empty() && entriesLeftOut == 0 && titleWarnings.empty() &&
-           refusals.empty();
+           warnings.empty() && missingImages.empty() && entriesLeftOut == 0 &&
+           titleWarnings.empty() && refusals.empty();
 }
 
 ListCheckLimits PaperListCheckLimits(const std::string& programFolder) {

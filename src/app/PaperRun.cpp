@@ -243,9 +243,8 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
                                    DescribeListProblem(list.problem, list.path, list.encoding)});
     }
     if (list.entriesLeftOut > 0) {
-        result.problems.push_back({BuildProblem::Kind::Pages,
-                                   static_cast<int>(kMaxExamEntries + 1), list.path,
-                                   DescribeEntryLimit(list.entriesLeftOut)});
+        result.problems.push_back({BuildProblem::Kind::Pages, static_cast<int>(kMaxExamEntries + 1),
+                                   list.path, DescribeEntryLimit(list.entriesLeftOut)});
     }
     for (const ListWarning& warning : list.warnings) {
         result.problems.push_back(
@@ -262,10 +261,11 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     if (!specified) {
         for (const ListText& text : ListTexts(list, title, subtitle)) {
             if (text.lossy) {
-                result.problems.push_back({BuildProblem::Kind::Check, 0, list.path,
-                                           LossyListTextWarning(text.member)});
+                result.problems.push_back(
+                    {BuildProblem::Kind::Check, 0, list.path, LossyListTextWarning(text.member)});
             }
-            if (std::string refusal = TitleLengthRefusal(text.member, "the exam list's", *text.cp949);
+            if (std::string refusal =
+                    TitleLengthRefusal(text.member, "the exam list's", *text.cp949);
                 !refusal.empty()) {
                 result.refusal = std::move(refusal);
                 return result;

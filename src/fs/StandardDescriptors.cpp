@@ -26,8 +26,9 @@ ClosedStandardDescriptors OpenClosedStandardDescriptors() {
         if (!Closed(descriptor)) {
             continue;
         }
-        (descriptor == kInput ? closed.input : descriptor == kOutput ? closed.output : closed.error) =
-            true;
+        (descriptor == kInput    ? closed.input
+         : descriptor == kOutput ? closed.output
+                                 : closed.error) = true;
         // The lowest free descriptor is taken, which is this one: those below it are open.
         const int opened = open(kNullDevice, descriptor == kInput ? O_RDONLY : O_WRONLY);
         if (opened != descriptor) {

@@ -1,10 +1,10 @@
 #include "paper/PaperFonts.h"
 
+#include "fs/RegularFile.h"
 #include "paper/FontLocator.h"
 #include "paper/PaperStyle.h"
 #include "paper/TrueTypeCheck.h"
 #include "paper/UnicodeMap.h"
-#include "fs/RegularFile.h"
 #include "json/CodePage949.h"
 
 #include <unistd.h>

@@ -97,8 +97,9 @@ std::string TooShort(std::string_view tag) {
 // hmtx and loca against the glyph count; glyf holds what loca points at.
 bool CheckGlyphTables(const Table& head, std::uint16_t glyphs, std::uint16_t metrics,
                       const Table& hmtx, const Table& loca, const Table& glyf, std::string& why) {
-    const std::uint64_t metricsLength = std::uint64_t{metrics} * kLongMetricSize +
-                                        static_cast<std::uint64_t>(glyphs - metrics) * kSideBearingSize;
+    const std::uint64_t metricsLength =
+        std::uint64_t{metrics} * kLongMetricSize +
+        static_cast<std::uint64_t>(glyphs - metrics) * kSideBearingSize;
     if (hmtx.bytes.size() < metricsLength) {
         why = "its table hmtx is too short for its " + std::to_string(glyphs) + " glyphs";
         return false;

@@ -96,7 +96,8 @@ TEST(ListCheckText, CheckLinesAreTheListProblemWarningsAndMissingImages) {
     report.listProblem = ExamListProblem::NotJson;
     report.listEncoding = ListEncoding::Utf16LittleEndian;
     report.warnings.push_back(Warning(ListWarningKind::NoAnswerType, 1, "answer_type_list", ""));
-    report.missingImages = {{1, "/p/a.png"}, {0, "/p/qvd/A001400721.png"}, {2, "/p/fifo.png", true}};
+    report.missingImages = {
+        {1, "/p/a.png"}, {0, "/p/qvd/A001400721.png"}, {2, "/p/fifo.png", true}};
     report.entriesLeftOut = 3;
     report.titleWarnings = {"warning: exam list, title: it holds characters CP949 has no code "
                             "for; they are printed as \"?\""};

@@ -138,20 +138,30 @@ TEST_F(QuorvaneBuildCheckTest, CheckSaysWhatWouldRefuseTheBuild) {
     };
     const std::vector<Row> rows = {
         {"sound", sound, {"--paper", "all"}, {}},
-        {"--title too long", sound, {"--title", tooLong},
+        {"--title too long",
+         sound,
+         {"--title", tooLong},
          {"the build would refuse to start: the title is too long to draw (65536 bytes as UTF-8; "
           "at most 65535)"}},
-        {"--subtitle outside CP949", sound, {"--subtitle", "\xF0\x9F\x98\x80"},
+        {"--subtitle outside CP949",
+         sound,
+         {"--subtitle", "\xF0\x9F\x98\x80"},
          {"the build would refuse to start: the subtitle cannot be written in CP949 (the PDF's "
           "Korean text)"}},
-        {"the list's title too long where it is printed", longTitle, {"--paper", "key"},
+        {"the list's title too long where it is printed",
+         longTitle,
+         {"--paper", "key"},
          {"the build would refuse to start: the exam list's title is too long to draw (65536 "
           "bytes as UTF-8; at most 65535)"}},
         {"the list's title where the default run does not print it", longTitle, {}, {}},
-        {"the list's title outside CP949", lossyTitle, {"--paper", "student"},
+        {"the list's title outside CP949",
+         lossyTitle,
+         {"--paper", "student"},
          {"warning: exam list, title: it holds characters CP949 has no code for; they are "
           "printed as \"?\""}},
-        {"a FIFO for a font", sound, {"--paper", "student", "--font-folder", fonts.string()},
+        {"a FIFO for a font",
+         sound,
+         {"--paper", "student", "--font-folder", fonts.string()},
          {"the build would refuse to start: cannot load the font file " +
           (fonts / "NanumGothicBold.ttf").string() + ": it is not a regular file"}},
         {"the same font folder, no font embedded", sound, {"--font-folder", fonts.string()}, {}},
@@ -180,10 +190,9 @@ TEST_F(QuorvaneBuildCheckTest, CheckCallsAFifoImageNoRegularFile) {
     WriteFile(listFile(), ListOf(kSoundEntry));
     const ProcessResult result = Run({"--check"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(Lines(result.err), std::vector<std::string>{std::string(kTold) +
-                                                          "question 1: image file " +
-                                                          answer.string() +
-                                                          " is not a regular file"});
+    EXPECT_EQ(Lines(result.err),
+              std::vector<std::string>{std::string(kTold) + "question 1: image file " +
+                                       answer.string() + " is not a regular file"});
 }
 
 TEST_F(QuorvaneBuildCheckTest, CheckOfWholeListsAndForeignEncodings) {

@@ -363,8 +363,8 @@ TEST_F(QuorvaneBuildTest, AHostileFontFileIsRefusedBeforeAnythingIsWritten) {
         }
         // Both ways to embed: the teacher paper with --embed-fonts, and a paper that always
         // embeds.
-        for (const std::vector<std::string>& asked :
-             {std::vector<std::string>{"--embed-fonts"}, std::vector<std::string>{"--paper", "all"}}) {
+        for (const std::vector<std::string>& asked : {std::vector<std::string>{"--embed-fonts"},
+                                                      std::vector<std::string>{"--paper", "all"}}) {
             SCOPED_TRACE(std::string(row.name) + " " + asked.front());
             std::vector<std::string> args = asked;
             args.insert(args.end(), {"--font-folder", fonts.string()});
@@ -506,21 +506,48 @@ TEST_F(QuorvaneBuildPapersTest, TitlesTooLongToDrawAreRefusedAndLostCharactersTo
     };
     const std::vector<Row> rows = {
         {"the longest --title", "", {"--paper", "student", "--title", longest}, 0, "", true},
-        {"--title one byte longer", "", {"--paper", "student", "--title", tooLong}, 2,
-         "the title is too long to draw (65536 bytes as UTF-8; at most 65535)", false},
-        {"--subtitle too long in UTF-8 alone", "", {"--subtitle", hangulTooLong}, 2,
-         "the subtitle is too long to draw (65538 bytes", false},
-        {"the list's title too long", "\"title\":\"" + tooLong + "\"", {"--paper", "key"}, 2,
-         "the exam list's title is too long to draw (65536 bytes", false},
-        {"the list's title replaced by --title", "\"title\":\"" + tooLong + "\"",
-         {"--paper", "key", "--title", "x"}, 0, "", true},
-        {"the list's title unread by the default run", "\"title\":\"" + tooLong + "\"", {}, 0,
-         "", true},
-        {"the list's subtitle outside CP949", R"("subtitle":"\ud83d\ude00 x")",
-         {"--paper", "student"}, 0,
-         "warning: exam list, subtitle: it holds characters CP949 has no code for", true},
-        {"the same, strict", R"("subtitle":"\ud83d\ude00 x")",
-         {"--paper", "student", "--strict"}, 1, "warning: exam list, subtitle:", true},
+        {"--title one byte longer",
+         "",
+         {"--paper", "student", "--title", tooLong},
+         2,
+         "the title is too long to draw (65536 bytes as UTF-8; at most 65535)",
+         false},
+        {"--subtitle too long in UTF-8 alone",
+         "",
+         {"--subtitle", hangulTooLong},
+         2,
+         "the subtitle is too long to draw (65538 bytes",
+         false},
+        {"the list's title too long",
+         "\"title\":\"" + tooLong + "\"",
+         {"--paper", "key"},
+         2,
+         "the exam list's title is too long to draw (65536 bytes",
+         false},
+        {"the list's title replaced by --title",
+         "\"title\":\"" + tooLong + "\"",
+         {"--paper", "key", "--title", "x"},
+         0,
+         "",
+         true},
+        {"the list's title unread by the default run",
+         "\"title\":\"" + tooLong + "\"",
+         {},
+         0,
+         "",
+         true},
+        {"the list's subtitle outside CP949",
+         R"("subtitle":"\ud83d\ude00 x")",
+         {"--paper", "student"},
+         0,
+         "warning: exam list, subtitle: it holds characters CP949 has no code for",
+         true},
+        {"the same, strict",
+         R"("subtitle":"\ud83d\ude00 x")",
+         {"--paper", "student", "--strict"},
+         1,
+         "warning: exam list, subtitle:",
+         true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

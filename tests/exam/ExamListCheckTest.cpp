@@ -154,9 +154,9 @@ TEST(ExamListCheckTest, KeysAreOutOfRangeJustPastTheSigned32BitEdges) {
         bool outOfRange;
     };
     const Row rows[] = {
-        {"-2147483648", false},   {"-2147483649", true},     {"2147483647", false},
-        {"2147483648", true},     {"-2147483648.9", false},  {"-2147483649.5", true},
-        {"2147483647.9", false},  {"\"-2147483648\"", false}, {"\"-2147483649\"", true},
+        {"-2147483648", false},    {"-2147483649", true},      {"2147483647", false},
+        {"2147483648", true},      {"-2147483648.9", false},   {"-2147483649.5", true},
+        {"2147483647.9", false},   {"\"-2147483648\"", false}, {"\"-2147483649\"", true},
         {"\"2147483647\"", false}, {"\"2147483648\"", true},
     };
     SetProgramAppFolderOverride(testing::kTestProgramFolder);
@@ -164,7 +164,8 @@ TEST(ExamListCheckTest, KeysAreOutOfRangeJustPastTheSigned32BitEdges) {
         for (const Row& row : rows) {
             SCOPED_TRACE(std::string(key) + " " + row.value);
             const std::string list = R"({"exam_list":[{")" + std::string(key) + R"(":)" +
-                                     row.value + R"(,"answer_type_list":[{"answer_type":"des"}]}]})";
+                                     row.value +
+                                     R"(,"answer_type_list":[{"answer_type":"des"}]}]})";
             std::vector<Found> outOfRange;
             for (const Found& found : Summary(CheckValues(list))) {
                 // A positive text key also has its text image looked for; only the range counts.

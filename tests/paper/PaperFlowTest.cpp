@@ -35,7 +35,7 @@ struct Laid {
 };
 
 Laid LayOut(const PaperDescription& paper, const std::vector<Entry>& entries,
-           const FlowOptions& options = kAll) {
+            const FlowOptions& options = kAll) {
     Laid laid;
     for (const Entry& entry : entries) {
         laid.list.push_back(MakeQuestion(entry.heights, entry.textKey, entry.textHeight));
@@ -214,16 +214,18 @@ TEST(PaperFlowTest, AKeptRunThatFitsWithLessRoomThanItsLastGapStays) {
         const PaperDescription* paper;
         // The second question with its last block `last` points high.
         std::function<std::vector<Entry>(float last)> entries;
-        float firstHeight;   // of the run's first block as drawn
-        double firstGap;     // between the run's two blocks
-        double lastScale;    // of the last block
-        const char* first;   // the run's blocks
+        float firstHeight; // of the run's first block as drawn
+        double firstGap;   // between the run's two blocks
+        double lastScale;  // of the last block
+        const char* first; // the run's blocks
         const char* second;
     };
     const std::vector<Row> rows = {
         {"student: shared text and question", &StudentPaper(),
-         [](float last) { return std::vector<Entry>{{{100.0f}}, {{last}, 5, 200}}; }, 200.0f,
-         kGap, 1.0, "text", "exam"},
+         [](float last) {
+             return std::vector<Entry>{{{100.0f}}, {{last}, 5, 200}};
+         },
+         200.0f, kGap, 1.0, "text", "exam"},
         {"solutions: answer and explanation", &SolutionsPaper(),
          [](float last) {
              return std::vector<Entry>{{{100.0f, 0.0f, 20.0f, 100.0f}},
@@ -293,8 +295,8 @@ TEST(PaperFlowTest, ABlockRaisedToItsMinimumHangsFromTheTopOfItsRoom) {
         const float printHeight = isKey ? row.drawn / key : row.drawn;
         const SectionHeights heights =
             isKey ? SectionHeights{100.0f, 0.0f, printHeight, 0.0f} : SectionHeights{printHeight};
-        const SectionHeights next = isKey ? SectionHeights{100.0f, 0.0f, 30.0f / key, 0.0f}
-                                          : SectionHeights{100.0f};
+        const SectionHeights next =
+            isKey ? SectionHeights{100.0f, 0.0f, 30.0f / key, 0.0f} : SectionHeights{100.0f};
         Laid laid = LayOut(*row.paper, {{heights}, {next}});
         const SectionPlacement* first = laid.list[0]->GetPlacement(row.section);
         const SectionPlacement* second = laid.list[1]->GetPlacement(row.section);
@@ -303,8 +305,8 @@ TEST(PaperFlowTest, ABlockRaisedToItsMinimumHangsFromTheTopOfItsRoom) {
         EXPECT_NEAR(static_cast<double>(first->y), kFirstTop - row.drawn, 1e-3);
         // The next block starts below the whole room and the gaps.
         const float nextDrawn = isKey ? 30.0f : 100.0f;
-        EXPECT_NEAR(static_cast<double>(second->y) + nextDrawn,
-                    kFirstTop - row.room - row.gapAfter, 1e-3);
+        EXPECT_NEAR(static_cast<double>(second->y) + nextDrawn, kFirstTop - row.room - row.gapAfter,
+                    1e-3);
     }
 }
 
@@ -338,8 +340,8 @@ TEST(PaperFlowTest, ARunKeptWithAStepThatIsNotLaidOutKeepsItsBlocks) {
         int previousPage = 1;
         for (int i = 0; i < count; ++i) {
             SCOPED_TRACE("question " + std::to_string(i + 1));
-            const SectionPlacement* block = laid.list[static_cast<std::size_t>(i)]->GetPlacement(
-                row.section);
+            const SectionPlacement* block =
+                laid.list[static_cast<std::size_t>(i)]->GetPlacement(row.section);
             ASSERT_NE(block, nullptr);
             EXPECT_EQ(laid.list[static_cast<std::size_t>(i)]->GetPlacement("explain"), nullptr);
             EXPECT_GE(static_cast<double>(block->y), kBottom);

@@ -214,9 +214,9 @@ TEST(TrueTypeCheckTest, FieldsTheLibraryTrustsMustAgree) {
     const std::optional<testing::FontTable> glyf = testing::FindFontTable(font, "glyf");
     const std::optional<testing::FontTable> post = testing::FindFontTable(font, "post");
     ASSERT_TRUE(maxp && loca && glyf && post);
-    const auto glyphs = static_cast<std::uint16_t>(
-        static_cast<unsigned char>(font[maxp->offset + 4]) << 8 |
-        static_cast<unsigned char>(font[maxp->offset + 5]));
+    const auto glyphs =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(font[maxp->offset + 4]) << 8 |
+                                   static_cast<unsigned char>(font[maxp->offset + 5]));
     const bool longLoca = font[testing::FindFontTable(font, "head")->offset + 51] == 1;
     ASSERT_GT(glyphs, 2u);
 

@@ -2,8 +2,8 @@
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/Translations.h"
-#include "paper/PaperFonts.h"
 #include "fs/StandardDescriptors.h"
+#include "paper/PaperFonts.h"
 
 #include <QApplication>
 
