@@ -123,7 +123,8 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
         app->add_flag("--check", options.check,
-                      "check the exam list and its image files, write\n"
+                      "check the exam list, its image files, and the\n"
+                      "titles and fonts the build would use; write\n"
                       "nothing; exit with status 1 if anything was found");
     }
     app->add_flag("--help", options.help, "show this help and exit");

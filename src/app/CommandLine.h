@@ -25,7 +25,8 @@ struct CommandLineOptions {
     bool embedFonts = false;
     std::optional<std::string> fontFolder;
     bool strict = false;
-    // quorvane-build only: check the exam list and its images, write nothing.
+    // quorvane-build only: check the exam list, its images, and the titles and fonts of the
+    // build the other options ask for; write nothing.
     bool check = false;
     bool help = false;
     bool version = false;

@@ -29,6 +29,15 @@ std::optional<std::string> StringMember(const JsonObject& members, const char* k
     return JsonGetString(members, key);
 }
 
+// True when the member is a string holding a character that CP949 has no code for.
+bool LosesCharacters(const JsonObject& members, const char* key) {
+    if (!HasMemberOfType(members, key, JsonType::String)) {
+        return false;
+    }
+    const std::u16string& text = members.find(DecodeUtf8(key))->second->text;
+    return DecodeCp949(EncodeCp949(text)) != text;
+}
+
 // The check runs on the tree before any record is made, so a record that stops the loading
 // does not stop the check; a check that fails leaves the encoding and warnings at their defaults.
 void CheckLoadedList(const std::string& bytes, const JsonValue* root, const ListCheckLimits& limits,
@@ -61,8 +70,15 @@ ExamListProblem LoadExamList(const std::string& bytes, const std::string& text,
     }
     file.title = StringMember(root->members, kTitleKey);
     file.subtitle = StringMember(root->members, kSubtitleKey);
+    file.titleLossy = LosesCharacters(root->members, kTitleKey);
+    file.subtitleLossy = LosesCharacters(root->members, kSubtitleKey);
     const bool hasArray = HasMemberOfType(root->members, kExamListKey, JsonType::Array);
-    for (const JsonValue* element : JsonGetArray(root->members, kExamListKey)) {
+    const JsonArrayRef elements = JsonGetArray(root->members, kExamListKey);
+    if (elements.size() > kMaxExamEntries) {
+        file.entriesLeftOut = elements.size() - kMaxExamEntries;
+    }
+    for (std::size_t index = 0; index < elements.size() && index < kMaxExamEntries; ++index) {
+        const JsonValue* element = elements[index];
         auto record = std::make_unique<CExamInfo>();
         // A non-object element has no members and gives a record of defaults.
         record->LoadFromEntry(element->members, programFolder);
@@ -72,6 +88,19 @@ ExamListProblem LoadExamList(const std::string& bytes, const std::string& text,
 }
 
 } // namespace
+
+std::vector<ListText> ListTexts(const ExamListFile& list,
+                                const std::optional<std::string>& titleOption,
+                                const std::optional<std::string>& subtitleOption) {
+    std::vector<ListText> texts;
+    if (list.title && !titleOption) {
+        texts.push_back({kTitleKey, &*list.title, list.titleLossy});
+    }
+    if (list.subtitle && !subtitleOption) {
+        texts.push_back({kSubtitleKey, &*list.subtitle, list.subtitleLossy});
+    }
+    return texts;
+}
 
 ExamListFile LoadExamListFile(const std::string& programFolder, ExamList& examList,
                               const ListCheckLimits* checkLimits) {

@@ -182,6 +182,14 @@ std::string_view PaperFileName(PaperKind kind) {
     return InfoOf(kind).fileName;
 }
 
+bool PrintsListTitles(const PaperRequest& request) {
+    return !IsSpecifiedRun(request);
+}
+
+bool EmbedsAnyFonts(const PaperRequest& request) {
+    return EmbedsFonts(request);
+}
+
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
     // Refused before anything is read or written.
@@ -191,19 +199,25 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     }
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
-    if (request.title && !(title = Cp949FromUtf8(*request.title))) {
-        result.refusal = "the title cannot be written in CP949 (the PDF's Korean text)";
-        return result;
+    if (request.title) {
+        result.refusal = TitleOptionRefusal("title", *request.title, title);
     }
-    if (request.subtitle && !(subtitle = Cp949FromUtf8(*request.subtitle))) {
-        result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
+    if (result.refusal.empty() && request.subtitle) {
+        result.refusal = TitleOptionRefusal("subtitle", *request.subtitle, subtitle);
+    }
+    if (!result.refusal.empty()) {
         return result;
     }
     std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {
         fonts = FindPaperFonts(request.fontFolder);
-        if (!fonts->problem.empty()) {
-            result.refusal = fonts->problem;
+        // A font the library would refuse is refused here, before the first paper is written.
+        std::string problem = fonts->problem;
+        if (problem.empty()) {
+            LoadPaperFontsTrial(*fonts, problem);
+        }
+        if (!problem.empty()) {
+            result.refusal = problem;
             return result;
         }
     }
@@ -228,6 +242,10 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
                                    DescribeListProblem(list.problem, list.path, list.encoding)});
     }
+    if (list.entriesLeftOut > 0) {
+        result.problems.push_back({BuildProblem::Kind::Pages, static_cast<int>(kMaxExamEntries + 1),
+                                   list.path, DescribeEntryLimit(list.entriesLeftOut)});
+    }
     for (const ListWarning& warning : list.warnings) {
         result.problems.push_back(
             {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
@@ -238,6 +256,22 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     inputs.title = ChooseText(title, specified ? std::nullopt : list.title, kPaperTitle);
     inputs.subtitle =
         ChooseText(subtitle, specified ? std::nullopt : list.subtitle, kPaperSubtitle);
+    // The list's texts, where they are printed: a lost character is told, a text too long to
+    // draw refuses the run before any paper is written.
+    if (!specified) {
+        for (const ListText& text : ListTexts(list, title, subtitle)) {
+            if (text.lossy) {
+                result.problems.push_back(
+                    {BuildProblem::Kind::Check, 0, list.path, LossyListTextWarning(text.member)});
+            }
+            if (std::string refusal =
+                    TitleLengthRefusal(text.member, "the exam list's", *text.cp949);
+                !refusal.empty()) {
+                result.refusal = std::move(refusal);
+                return result;
+            }
+        }
+    }
     result.title = Utf8FromCp949(inputs.title);
     result.subtitle = Utf8FromCp949(inputs.subtitle);
 

@@ -95,6 +95,12 @@ struct PaperRunResult {
     bool cancelled = false;
 };
 
+// True when a paper of the request prints the exam list's title and subtitle (where no option
+// replaces them): every run but the one of a program started with no options.
+bool PrintsListTitles(const PaperRequest& request);
+// True when a paper of the request embeds its fonts.
+bool EmbedsAnyFonts(const PaperRequest& request);
+
 // Writes the papers of the request. Reads no process-wide folder setting, so runs on other
 // threads do not disturb each other. cancel, when given, is polled between steps; a paper
 // being saved when it is set is either replaced whole or left as it was.

@@ -96,6 +96,10 @@ public:
     // from the descriptor now): no write, truncation or change of times since.
     bool Unchanged() const;
 
+    // The open descriptor, still owned by this object; -1 when the file is not open or its
+    // stream was made.
+    int Descriptor() const { return stream == nullptr ? descriptor : -1; }
+
     // Gives up the open descriptor to the caller, who closes it; -1 when the file is not open
     // or its stream was made. Nothing is read through this object afterwards.
     int Release();

@@ -3,6 +3,7 @@
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/Translations.h"
 #include "pdf/PaperFonts.h"
+#include "fs/StandardDescriptors.h"
 
 #include <QApplication>
 
@@ -10,6 +11,9 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // A closed standard descriptor would be taken by the next file opened, the paper's
+    // temporary file among them.
+    quorvane::OpenClosedStandardDescriptors();
     using namespace quorvane;
     constexpr ProgramKind kKind = ProgramKind::Window;
     const CommandLineParse parse = ParseCommandLine({argv + 1, argv + argc}, kKind);
