@@ -1,6 +1,7 @@
 // quorvane: builds the exam paper and shows it in a window.
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
+#include "app/window/DisplayCheck.h"
 #include "app/window/Translations.h"
 #include "paper/PaperFonts.h"
 
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: %s\n", ProgramName(kKind), fonts.problem.c_str());
             return kExitNoFont;
         }
+    }
+    if (!DisplayNamed(std::getenv)) {
+        std::fputs(NoDisplayText().c_str(), stderr);
+        return kExitNoDisplay;
     }
     ApplyFolderOverrides(parse.options);
     // Every argument has been read above; Qt gets none to reinterpret.
