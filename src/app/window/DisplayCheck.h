@@ -8,7 +8,8 @@
 
 namespace quorvane {
 
-// Exit status of the window program started with no display; nothing has been written.
+// Exit status of the window program started with no display, or with one Qt cannot start on;
+// nothing has been written.
 inline constexpr int kExitNoDisplay = 3;
 
 // Looks an environment variable up by name: nullptr when it is not set.
@@ -22,5 +23,10 @@ bool DisplayNamed(const EnvironmentLookup& lookup);
 // The one line (with its line break) telling that there is no display, and naming the program
 // that writes the papers without one.
 std::string NoDisplayText();
+
+// The one line (with its line break) telling that Qt could not start on the display the
+// environment names (each of the three variables that is set, with its value), and naming the
+// program that writes the papers without one.
+std::string DisplayUnusableText(const EnvironmentLookup& lookup);
 
 } // namespace quorvane

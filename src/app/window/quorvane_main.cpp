@@ -2,6 +2,7 @@
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/DisplayCheck.h"
+#include "app/window/PlatformStartGuard.h"
 #include "app/window/Translations.h"
 #include "paper/PaperFonts.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv) {
     using namespace quorvane;
@@ -39,7 +41,9 @@ int main(int argc, char** argv) {
     ApplyFolderOverrides(parse.options);
     // Every argument has been read above; Qt gets none to reinterpret.
     int qtArgc = 1;
+    std::optional<PlatformStartGuard> startGuard(std::in_place);
     QApplication application(qtArgc, argv);
+    startGuard.reset();
     // Korean texts for a Korean locale, English otherwise.
     Translations translations;
     translations.Install(QLocale::system());

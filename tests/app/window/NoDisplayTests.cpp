@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace quorvane {
 namespace {
@@ -43,25 +45,48 @@ TEST(DisplayCheck, ADisplayIsNamedByAnyOfTheThreeVariablesWhenNotEmpty) {
 }
 
 TEST(NoDisplay, TheWindowProgramSaysSoInOneLineAndWritesNothing) {
-    TempFolder temp;
-    const fs::path scratch = temp.path / "scratch";
-    const fs::path user = temp.path / "user";
-    fs::create_directories(scratch);
-    RunOptions options;
-    options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-    // Qt's own failure hangs or aborts; either ends the run here instead of the test's.
-    options.deadline = std::chrono::seconds(60);
-    const ProcessResult result = testing::RunProcess(
-        QUORVANE_WINDOW_EXE,
-        {"--program-folder", (temp.path / "program").string(), "--user-folder", user.string()},
-        scratch, options);
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, kExitNoDisplay) << result.err;
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, NoDisplayText());
-    EXPECT_EQ(testing::Lines(result.err).size(), 1u);
-    EXPECT_NE(result.err.find("quorvane-build"), std::string::npos);
-    EXPECT_FALSE(fs::exists(user));
+    const std::string advice = "; quorvane-build writes the papers without a window\n";
+    struct Row {
+        const char* name;
+        std::vector<std::string> setEnvironment; // the other display variables are unset
+        std::string told;
+    };
+    const Row rows[] = {
+        {"no display named", {},
+         "quorvane: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+         "set)" + advice},
+        {"empty display variables", {"DISPLAY=", "WAYLAND_DISPLAY="},
+         "quorvane: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+         "set)" + advice},
+        // Named, but Qt cannot start on it: its fatal message is replaced, and its warnings
+        // before it are not shown.
+        {"an X display with no server", {"DISPLAY=:54321"},
+         "quorvane: the window cannot be shown on the display named (DISPLAY=:54321)" + advice},
+        {"a platform Qt does not have", {"QT_QPA_PLATFORM=no-such-platform"},
+         "quorvane: the window cannot be shown on the display named "
+         "(QT_QPA_PLATFORM=no-such-platform)" + advice},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder temp;
+        const fs::path scratch = temp.path / "scratch";
+        const fs::path user = temp.path / "user";
+        fs::create_directories(scratch);
+        RunOptions options;
+        options.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+        options.setEnvironment = row.setEnvironment;
+        // A window that opens after all would keep running: the deadline ends it.
+        options.deadline = std::chrono::seconds(60);
+        const ProcessResult result = testing::RunProcess(
+            QUORVANE_WINDOW_EXE,
+            {"--program-folder", (temp.path / "program").string(), "--user-folder", user.string()},
+            scratch, options);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 3) << result.err; // the status the manual page gives
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, row.told);
+        EXPECT_FALSE(fs::exists(user));
+    }
 }
 
 TEST(NoDisplay, HelpAndVersionNeedNone) {
