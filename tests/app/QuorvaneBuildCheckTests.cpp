@@ -317,14 +317,28 @@ std::optional<uid_t> UnknownUserId() {
     return std::nullopt;
 }
 
-// Runs the program as that user with only PATH in its environment, output into scratch.
-ProcessResult RunAsUserWithoutHome(uid_t uid, const std::vector<std::string>& args,
-                                   const fs::path& scratch) {
+// Whether a user sharing no group with the owners can pass through every folder that holds
+// folder (the folder itself excluded).
+bool OthersCanReachInto(const fs::path& folder) {
+    for (fs::path above = folder.parent_path();; above = above.parent_path()) {
+        struct stat status {};
+        if (stat(above.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) {
+            return false;
+        }
+        if (above == above.root_path()) {
+            return true;
+        }
+    }
+}
+
+// Runs program as that user with only PATH in its environment, output into scratch.
+ProcessResult RunAsUserWithoutHome(uid_t uid, const fs::path& program,
+                                   const std::vector<std::string>& args, const fs::path& scratch) {
     testing::RunOptions options;
     options.user = uid;
     options.inheritEnvironment = false;
     options.setEnvironment = {"PATH=/usr/bin:/bin"};
-    return testing::RunProcess(kBuildProgram, args, scratch, options);
+    return testing::RunProcess(program.string(), args, scratch, options);
 }
 
 TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {
@@ -332,8 +346,21 @@ TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {
     if (geteuid() != 0 || !uid) {
         GTEST_SKIP() << "needs root to run as a user without a password entry";
     }
-    // The user must reach the program folder, the scratch files and the user folder.
-    for (const fs::path& folder : {temp.path, programFolder(), scratch()}) {
+    if (!OthersCanReachInto(temp.path)) {
+        GTEST_SKIP() << "another user cannot reach the temporary folder " << temp.path
+                     << " (a folder above it is closed to others); set TMPDIR to one they can";
+    }
+    // The user must reach the program, the program folder, the scratch files and the user
+    // folder. The program is run from a copy here: the build folder may sit where other users
+    // cannot go (a checkout in /root, say).
+    const fs::path program = temp.path / "bin" / "quorvane-build";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(kBuildProgram, program);
+    constexpr fs::perms kOthersRun = fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec;
+    fs::permissions(program, kOthersRun);
+    for (const fs::path& folder : {temp.path, programFolder(), scratch(), program.parent_path()}) {
         fs::permissions(folder, fs::perms::all);
     }
     fs::create_directories(userFolder());
@@ -359,7 +386,7 @@ TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(userFolder() / "quorv");
-        const ProcessResult result = RunAsUserWithoutHome(*uid, row.args, scratch());
+        const ProcessResult result = RunAsUserWithoutHome(*uid, program, row.args, scratch());
         EXPECT_EQ(result.exitCode, row.exitCode);
         if (row.exitCode == 2) {
             EXPECT_EQ(result.out, "");
