@@ -27,6 +27,8 @@ struct ExamListFile {
     // The root's "title" and "subtitle" members, CP949, when they are strings.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
+    // The id the answer sheet carries: a hash of the file's bytes (sheet/ExamId.h).
+    std::string examId;
     // Filled only when a check was asked for: the file's encoding and the warnings on the
     // same bytes and tree the records came from. A check that fails (memory) leaves both at
     // these defaults.
