@@ -61,8 +61,8 @@ PaperResult BuildAnswerSheet(const AnswerSheetJob& job, const ExamList& examList
     if (!composer.OpenDocument(job.fonts)) {
         const std::string reason =
             composer.OpenProblem().empty() ? kLibraryFailedMessage : composer.OpenProblem();
-        problems.push_back(
-            {BuildProblem::Kind::Save, 0, paper.outputPath, reason + " (" + paper.outputPath + ")"});
+        problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
+                            reason + " (" + paper.outputPath + ")"});
         return paper;
     }
     composer.Draw(sheet);

@@ -1,10 +1,10 @@
 #include "app/ExamListFile.h"
 
 #include "fs/Files.h"
+#include "sheet/ExamId.h"
 #include "json/CodePage949.h"
 #include "json/JsonFields.h"
 #include "json/JsonReader.h"
-#include "sheet/ExamId.h"
 
 #include <memory>
 #include <string_view>

@@ -85,9 +85,9 @@ struct SheetBox {
 enum class SheetTextRole {
     Title,
     Subtitle,
-    Label,      // field labels (이름, 반, 번호, 형), the note, page headers
-    Number,     // a question number beside its row or box
-    Small,      // page numbers and the form names beside their bubbles
+    Label,  // field labels (이름, 반, 번호, 형), the note, page headers
+    Number, // a question number beside its row or box
+    Small,  // page numbers and the form names beside their bubbles
 };
 
 enum class TextAlign {

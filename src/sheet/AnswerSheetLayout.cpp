@@ -201,12 +201,11 @@ private:
 
     // Two digit boxes, each over a column of bubbles 0 to 9, in a frame; returns its bottom.
     double PlaceDigits(SheetPage& page, IdField field, const char* label, double x, double top) {
-        page.texts.push_back({label, x + kDigitColumnPitch, top - kLabelDrop,
-                              SheetTextRole::Label, TextAlign::Centre});
+        page.texts.push_back({label, x + kDigitColumnPitch, top - kLabelDrop, SheetTextRole::Label,
+                              TextAlign::Centre});
         const double boxTop = top - kLabelRoom;
         const double bubblesTop = boxTop - kDigitBoxHeight - kDigitBubblesGap;
-        const double bottom =
-            bubblesTop - kDigitValues * kDigitBubblePitch - kDigitBubblesPad;
+        const double bottom = bubblesTop - kDigitValues * kDigitBubblePitch - kDigitBubblesPad;
         for (int digit = 0; digit < 2; ++digit) {
             const double left = x + digit * kDigitColumnPitch;
             page.frames.push_back({left + kDigitBoxInset, boxTop - kDigitBoxHeight,
@@ -267,9 +266,9 @@ private:
         const double height = ColumnHeight(count);
         page.frames.push_back({x, top - height, columns.frameWidth, height});
         page.rules.push_back({x + kNumberRoom, top, x + kNumberRoom, top - height});
-        const double firstBubbleX =
-            x + kNumberRoom + (columns.frameWidth - kNumberRoom - columns.bubblesSpan) / 2 +
-            kBubbleRadius;
+        const double firstBubbleX = x + kNumberRoom +
+                                    (columns.frameWidth - kNumberRoom - columns.bubblesSpan) / 2 +
+                                    kBubbleRadius;
         for (int i = 0; i < count; ++i) {
             const int group = i / kRowsPerGroup;
             const double centreY = top - kColumnPad - (i + 0.5) * kRowPitch - group * kGroupGap;
@@ -301,8 +300,8 @@ private:
 
     // How many box columns fit a width; 0 when not even one.
     static int BoxColumnsIn(double width) {
-        const int fit = static_cast<int>((width + kBoxColumnGutter) / (kLeastBoxColumnWidth +
-                                                                        kBoxColumnGutter));
+        const int fit = static_cast<int>((width + kBoxColumnGutter) /
+                                         (kLeastBoxColumnWidth + kBoxColumnGutter));
         return std::min(fit, kBoxColumns);
     }
 
@@ -343,8 +342,7 @@ private:
         const auto nextPage = [&] {
             NewPage();
             open.clear();
-            SplitColumns(open, content.left, content.right, bodyTop - kBoxHeadingRoom,
-                         kBoxColumns);
+            SplitColumns(open, content.left, content.right, bodyTop - kBoxHeadingRoom, kBoxColumns);
             for (BoxColumn& fresh : open) {
                 fresh.wholePage = true;
             }
@@ -393,8 +391,8 @@ private:
         const int lines = LinesOf(question);
         const double x = left + kNumberRoom;
         page.boxes.push_back({question.number, x, top - height, right - x, height, lines});
-        page.texts.push_back({std::to_string(question.number), x - kNumberGap,
-                              top - kBoxNumberDrop, SheetTextRole::Number, TextAlign::Right});
+        page.texts.push_back({std::to_string(question.number), x - kNumberGap, top - kBoxNumberDrop,
+                              SheetTextRole::Number, TextAlign::Right});
         for (int line = 1; line < lines; ++line) {
             const double y = top - line * kBoxLinePitch;
             page.rules.push_back({x, y, right, y, true});
@@ -430,8 +428,8 @@ AnswerSheet LayOutAnswerSheet(const AnswerSheetInput& input) {
     AnswerSheet sheet;
     sheet.examId = input.examId;
     sheet.title = input.title;
-    sheet.choices = input.choices >= kMinChoices && input.choices <= kMaxChoices ? input.choices
-                                                                                : kMaxChoices;
+    sheet.choices =
+        input.choices >= kMinChoices && input.choices <= kMaxChoices ? input.choices : kMaxChoices;
     const std::size_t count = input.answerTypes.size();
     sheet.forms = input.forms;
     if (sheet.forms.empty() || !ValidOrder(sheet.forms.front(), count)) {
@@ -440,8 +438,8 @@ AnswerSheet LayOutAnswerSheet(const AnswerSheetInput& input) {
     const std::vector<int>& order = sheet.forms.front().order;
     for (std::size_t k = 0; k < count; ++k) {
         const int list = order[k];
-        sheet.questions.push_back({static_cast<int>(k) + 1, list,
-                                   input.answerTypes[static_cast<std::size_t>(list - 1)]});
+        sheet.questions.push_back(
+            {static_cast<int>(k) + 1, list, input.answerTypes[static_cast<std::size_t>(list - 1)]});
     }
     SheetBuilder(input, sheet).Build();
     return sheet;

@@ -21,10 +21,9 @@ constexpr int kSmallestVersion = 0;
 
 QrSymbol EncodeQrSymbol(const std::string& text) {
     QrSymbol symbol;
-    const std::unique_ptr<QRcode, QrCodeDeleter> code(
-        QRcode_encodeData(static_cast<int>(text.size()),
-                          reinterpret_cast<const unsigned char*>(text.data()), kSmallestVersion,
-                          QR_ECLEVEL_M));
+    const std::unique_ptr<QRcode, QrCodeDeleter> code(QRcode_encodeData(
+        static_cast<int>(text.size()), reinterpret_cast<const unsigned char*>(text.data()),
+        kSmallestVersion, QR_ECLEVEL_M));
     if (!code || code->width <= 0) {
         return symbol;
     }

@@ -43,7 +43,7 @@ inline constexpr double kNameBoxHeight = 26.0;
 inline constexpr double kDigitColumnPitch = Mm(6.5);
 inline constexpr double kDigitBoxInset = 1.5; // each side of a digit box, inside its column
 inline constexpr double kDigitBoxHeight = 20.0;
-inline constexpr double kDigitBubblesGap = 4.0;  // between the digit boxes and the bubbles
+inline constexpr double kDigitBubblesGap = 4.0;   // between the digit boxes and the bubbles
 inline constexpr double kDigitBubblePitch = 15.5; // from one value's bubble to the next
 inline constexpr double kDigitBubblesPad = 4.0;   // below the last bubble, inside its frame
 inline constexpr int kDigitValues = 10;
@@ -52,10 +52,10 @@ inline constexpr double kIdFieldGap = 24.0; // between the name box and 반, 반
 inline constexpr double kFormLabelDrop = 60.0; // from the block's top to the label's baseline
 inline constexpr double kFormRowDrop = 78.0;   // from the block's top to the bubbles' centres
 inline constexpr double kFormPitch = 34.0;
-inline constexpr double kFormNameGap = 3.0;   // from a bubble's right to its form's name
-inline constexpr double kFormNameDrop = 3.5;  // from the bubbles' centres to the names' baseline
+inline constexpr double kFormNameGap = 3.0;  // from a bubble's right to its form's name
+inline constexpr double kFormNameDrop = 3.5; // from the bubbles' centres to the names' baseline
 // The note on marking, under the name box (and the form row, with forms).
-inline constexpr double kNoteDrop = 56.0;          // without forms
+inline constexpr double kNoteDrop = 56.0;           // without forms
 inline constexpr double kNoteDropWithForms = 108.0; // with forms
 inline constexpr double kNoteLinePitch = 13.0;
 // Between the identity block and the objective columns.
@@ -65,14 +65,14 @@ inline constexpr double kBlockGap = 14.0;
 inline constexpr int kRowsPerGroup = 5;
 inline constexpr int kMaxRowsPerColumn = 25;
 inline constexpr double kRowPitch = Mm(5.6);
-inline constexpr double kGroupGap = 5.0;      // added between two groups, the rule in its middle
-inline constexpr double kColumnPad = 4.0;     // above the first row and below the last one
-inline constexpr double kColumnGutter = 8.0;  // between two column frames
-inline constexpr double kNumberRoom = 24.0;   // the numbers' part of a column
-inline constexpr double kNumberGap = 4.0;     // from a number's right end to the divider
+inline constexpr double kGroupGap = 5.0;     // added between two groups, the rule in its middle
+inline constexpr double kColumnPad = 4.0;    // above the first row and below the last one
+inline constexpr double kColumnGutter = 8.0; // between two column frames
+inline constexpr double kNumberRoom = 24.0;  // the numbers' part of a column
+inline constexpr double kNumberGap = 4.0;    // from a number's right end to the divider
 inline constexpr double kNumberDropBelowCentre = 3.5; // a row's number baseline, below its centre
 inline constexpr double kChoicePitch = Mm(6.0);
-inline constexpr double kChoicesPad = 4.0;    // at least this on either side of the bubbles
+inline constexpr double kChoicesPad = 4.0; // at least this on either side of the bubbles
 
 // Write-in boxes of short-answer and descriptive questions, in columns across the content.
 inline constexpr int kBoxColumns = 2;

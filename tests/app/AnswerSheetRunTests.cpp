@@ -4,9 +4,9 @@
 #include "app/PaperRun.h"
 
 #include "AppTestSupport.h"
+#include "sheet/ExamId.h"
 #include "json/CodePage949.h"
 #include "json/JsonReader.h"
-#include "sheet/ExamId.h"
 
 #include <gtest/gtest.h>
 

@@ -104,8 +104,8 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         const char* line;
         std::vector<std::string> offered;
     };
-    const std::vector<std::string> kinds = {"all",     "answer-sheet", "key",
-                                            "solutions", "student",   "teacher"};
+    const std::vector<std::string> kinds = {"all",       "answer-sheet", "key",
+                                            "solutions", "student",      "teacher"};
     const std::vector<std::string> folders = {"exams"};
     const Row rows[] = {
         {"paper kinds after --paper", "quorvane-build --paper ", kinds},

@@ -92,8 +92,8 @@ bool DrawAndRender(const AnswerSheetInput& input, const PaperTempFolder& folder,
             return false;
         }
         const SheetPage& page = drawn.sheet.pages[p];
-        drawn.pages.push_back({*image, image->width / page.width, image->height / page.height,
-                               page.height});
+        drawn.pages.push_back(
+            {*image, image->width / page.width, image->height / page.height, page.height});
         drawn.pngs.push_back(png);
     }
     return true;
@@ -118,7 +118,8 @@ BubbleLook LookAt(const RenderedPage& page, double x, double y, double r) {
         const double angle = 2 * std::numbers::pi * a / kAngles;
         int darkest = 255;
         for (double d = pr - 2.0; d <= pr + 2.0; d += 0.5) {
-            darkest = std::min(darkest, page.At(cx + d * std::cos(angle), cy + d * std::sin(angle)));
+            darkest =
+                std::min(darkest, page.At(cx + d * std::cos(angle), cy + d * std::sin(angle)));
         }
         look.inkedAngles += darkest < kInked ? 1 : 0;
     }

@@ -28,7 +28,8 @@ std::vector<Circle> CirclesOf(const SheetPage& page) {
     std::vector<Circle> circles;
     for (const SheetBubble& b : page.bubbles) {
         circles.push_back(
-            {b.x, b.y, b.r, "bubble " + std::to_string(b.question) + "/" + std::to_string(b.choice)});
+            {b.x, b.y, b.r,
+             "bubble " + std::to_string(b.question) + "/" + std::to_string(b.choice)});
     }
     for (const SheetFormBubble& b : page.formBubbles) {
         circles.push_back({b.x, b.y, b.r, "form " + b.form});
@@ -113,8 +114,8 @@ void ExpectSoundSheet(const AnswerSheetInput& input, const AnswerSheet& sheet) {
             }
             for (const SheetBox& other : page.boxes) {
                 if (&other != &box) {
-                    EXPECT_FALSE(Overlap(rect, {other.x, other.y, other.x + other.width,
-                                                other.y + other.height}));
+                    EXPECT_FALSE(Overlap(
+                        rect, {other.x, other.y, other.x + other.width, other.y + other.height}));
                 }
             }
         }
@@ -231,10 +232,14 @@ TEST(AnswerSheetLayout, FormsGiveAFormBubbleEachAndTheFirstFormNumbersTheQuestio
         {"no forms: A in list order", {}, {}, {1, 2, 3, 4}},
         {"A and B", TwoForms(4), {"A", "B"}, {1, 2, 3, 4}},
         {"three forms", three, {"A", "B", "C"}, {1, 2, 3, 4}},
-        {"a first form not in list order", {{"A", {2, 1, 3, 4}}, {"B", {1, 2, 3, 4}}},
-         {"A", "B"}, {2, 1, 3, 4}},
-        {"an order that misses a question: A alone", {{"A", {1, 1, 3, 4}}, {"B", {1, 2, 3, 4}}},
-         {}, {1, 2, 3, 4}},
+        {"a first form not in list order",
+         {{"A", {2, 1, 3, 4}}, {"B", {1, 2, 3, 4}}},
+         {"A", "B"},
+         {2, 1, 3, 4}},
+        {"an order that misses a question: A alone",
+         {{"A", {1, 1, 3, 4}}, {"B", {1, 2, 3, 4}}},
+         {},
+         {1, 2, 3, 4}},
         {"an order too short: A alone", {{"A", {1, 2}}}, {}, {1, 2, 3, 4}},
     };
     for (const Row& row : rows) {

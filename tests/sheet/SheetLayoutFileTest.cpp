@@ -1,9 +1,9 @@
 #include "sheet/SheetLayoutFile.h"
 
-#include "json/CodePage949.h"
-#include "json/JsonReader.h"
 #include "sheet/AnswerSheetLayout.h"
 #include "sheet/SheetInputs.h"
+#include "json/CodePage949.h"
+#include "json/JsonReader.h"
 
 #include <gtest/gtest.h>
 
@@ -53,8 +53,8 @@ TEST(SheetLayoutFile, HoldsEveryPositionOfTheLayoutInTheSchema) {
     ASSERT_GE(sheet.pages.size(), 2u);
     const std::unique_ptr<JsonValue> root = Parse(SheetLayoutJson(sheet));
     ASSERT_TRUE(root);
-    ExpectMembers(*root, {u"format", u"exam_id", u"title", u"choices", u"questions", u"forms",
-                          u"pages"});
+    ExpectMembers(*root,
+                  {u"format", u"exam_id", u"title", u"choices", u"questions", u"forms", u"pages"});
     EXPECT_EQ(Text(*root, u"format"), "quorvane-answer-sheet/1");
     EXPECT_EQ(Text(*root, u"exam_id"), input.examId);
     EXPECT_EQ(Text(*root, u"title"), input.title);
