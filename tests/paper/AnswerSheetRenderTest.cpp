@@ -8,9 +8,11 @@
 #include "sheet/AnswerSheetLayout.h"
 #include "sheet/SheetGeometry.h"
 #include "sheet/SheetInputs.h"
+#include "support/PngWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -219,6 +221,81 @@ TEST(AnswerSheetRender, EveryBubbleMarkAndQrCodeCanBeFoundAt150Dpi) {
             }
             EXPECT_EQ(QrTexts(drawn.pngs[p]), std::vector<std::string>{laid.qr.text});
         }
+    }
+}
+
+// A page as a copier's scan might give it: blurred (passes of a 3 x 3 box blur), black and
+// white brought to grays, and every pixel off by up to `noise`.
+struct ScanDamage {
+    int blurPasses = 0;
+    int darkest = 0;    // black comes out this gray
+    int lightest = 255; // and white this gray
+    int noise = 0;
+};
+
+GrayImage AsScanned(const GrayImage& page, const ScanDamage& damage) {
+    GrayImage image = page;
+    const auto w = static_cast<int>(image.width);
+    const auto h = static_cast<int>(image.height);
+    for (int pass = 0; pass < damage.blurPasses; ++pass) {
+        const GrayImage source = image;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                int sum = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        sum += source.At(static_cast<std::uint32_t>(std::clamp(x + dx, 0, w - 1)),
+                                         static_cast<std::uint32_t>(std::clamp(y + dy, 0, h - 1)));
+                    }
+                }
+                image.pixels[static_cast<std::size_t>(y) * image.width +
+                             static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(sum / 9);
+            }
+        }
+    }
+    std::uint32_t state = 12345; // a fixed speckle, the same on every run
+    for (std::uint8_t& pixel : image.pixels) {
+        state = state * 1664525u + 1013904223u;
+        const int noise = static_cast<int>(state >> 24) % (2 * damage.noise + 1) - damage.noise;
+        const int value = damage.darkest + pixel * (damage.lightest - damage.darkest) / 255 + noise;
+        pixel = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    }
+    return image;
+}
+
+TEST(AnswerSheetRender, TheQrCodeIsReadFromACopiersScan) {
+    PaperTempFolder folder;
+    Drawn drawn;
+    ASSERT_TRUE(DrawAndRender(SheetInput(AnswerTypes(26, {"obj", "sbj", "des"})), folder, drawn));
+    struct Row {
+        const char* name;
+        ScanDamage damage;
+        int threshold; // pixels below it made black and the rest white first; 0: none
+    };
+    // zbar's own edge finder tires of heavy pixel noise before the symbol does: a reader that
+    // splits black from white at the middle gray first reads the harsher scan too.
+    const Row rows[] = {
+        {"gray, blurred, speckled", {1, 60, 225, 15}, 0},
+        {"blurred twice, lighter black", {2, 60, 225, 10}, 0},
+        {"blurred twice, heavily speckled, split at the middle", {2, 60, 225, 30}, 142},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        GrayImage scan = AsScanned(drawn.pages[0].image, row.damage);
+        if (row.threshold > 0) {
+            for (std::uint8_t& pixel : scan.pixels) {
+                pixel = pixel < row.threshold ? 0 : 255;
+            }
+        }
+        const std::string png = folder.Path("scan.png");
+        testing::PngSpec spec;
+        spec.width = scan.width;
+        spec.height = scan.height;
+        spec.colorType = PNG_COLOR_TYPE_GRAY;
+        ASSERT_TRUE(testing::WritePng(png, spec, [&](std::uint32_t x, std::uint32_t y, int) {
+            return static_cast<std::uint32_t>(scan.At(x, y));
+        }));
+        EXPECT_EQ(QrTexts(png), std::vector<std::string>{drawn.sheet.pages[0].qr.text});
     }
 }
 
