@@ -1,6 +1,7 @@
 #include "app/ExamListFile.h"
 
 #include "fs/Files.h"
+#include "sheet/ExamId.h"
 #include "json/CodePage949.h"
 #include "json/JsonFields.h"
 #include "json/JsonReader.h"
@@ -107,6 +108,7 @@ ExamListFile LoadExamListFile(const std::string& programFolder, ExamList& examLi
     ExamListFile file;
     file.path = programFolder + std::string(kExamListFile);
     const std::string bytes = ReadFileBytes(file.path);
+    file.examId = ExamIdOf(bytes);
     const std::string text = CutBlocksAtNul(bytes); // what the reader is given
     // Whatever goes wrong while the list is loaded, the paper is still made from the records
     // appended so far.

@@ -33,6 +33,8 @@ struct ExamListFile {
     bool subtitleLossy = false;
     // The exam_list entries after the first kMaxExamEntries, which make no record.
     std::size_t entriesLeftOut = 0;
+    // The id the answer sheet carries: a hash of the file's bytes (sheet/ExamId.h).
+    std::string examId;
     // Filled only when a check was asked for: the file's encoding and the warnings on the
     // same bytes and tree the records came from. A check that fails (memory) leaves both at
     // these defaults.

@@ -1,5 +1,6 @@
 #include "app/PaperRun.h"
 
+#include "app/AnswerSheetRun.h"
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
 #include "app/ListCheckRun.h"
@@ -32,6 +33,8 @@ constexpr PaperKindInfo kPaperKinds[] = {
     {PaperKind::Student, "student", "quorv-student.pdf", &StudentPaper},
     {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper},
     {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper},
+    // Not a paper of the question flow: made by BuildAnswerSheet.
+    {PaperKind::AnswerSheet, "answer-sheet", "quorv-answer-sheet.pdf", nullptr},
 };
 
 constexpr std::string_view kOutputFolder = "/quorv";
@@ -102,6 +105,7 @@ struct RunInputs {
     std::string outputFolder;
     std::string title; // CP949
     std::string subtitle;
+    std::string examId;
     bool documentInfo = false;
 };
 
@@ -161,6 +165,20 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
                                        (reason.empty() ? "" : ": " + reason)});
     }
     return paper;
+}
+
+// The answer sheet of the run's exam, beside its papers.
+PaperResult BuildSheet(const RunInputs& inputs, const ExamList& examList, PaperRunResult& result) {
+    AnswerSheetJob job;
+    job.examId = inputs.examId;
+    job.title = inputs.title;
+    job.subtitle = inputs.subtitle;
+    job.choices = inputs.request.choices;
+    job.forms = inputs.request.forms;
+    job.fonts = inputs.fonts.value_or(PaperFontFiles{});
+    job.outputFolder = inputs.outputFolder;
+    job.creator = inputs.documentInfo ? kCreator : "";
+    return BuildAnswerSheet(job, examList, result.problems);
 }
 
 } // namespace
@@ -226,7 +244,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, false};
+    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, {}, false};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
@@ -237,6 +255,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ListCheckLimits checkLimits = PaperListCheckLimits(inputs.programFolder);
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList, &checkLimits);
     result.listPath = list.path;
+    inputs.examId = list.examId;
     result.listProblem = list.problem;
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
@@ -282,7 +301,9 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
             result.cancelled = true;
             break;
         }
-        result.papers.push_back(BuildPaper(inputs, kind, examList, result, toldImages));
+        result.papers.push_back(kind == PaperKind::AnswerSheet
+                                    ? BuildSheet(inputs, examList, result)
+                                    : BuildPaper(inputs, kind, examList, result, toldImages));
         if (Cancelled(cancel) && !result.papers.back().written) {
             result.cancelled = true;
             break;

@@ -4,6 +4,7 @@
 // quorvane-build share. BuildExamPaper (BuildRun.h) stays the fixed run of the teacher paper.
 
 #include "app/BuildRun.h"
+#include "sheet/AnswerSheet.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,12 +21,20 @@ enum class PaperKind {
     Student,   // quorv-student.pdf: shared texts and questions, name fields on page 1
     Solutions, // quorv-solutions.pdf: every question's number, answer and explanation
     Key,       // quorv-key.pdf: every question's number and answer, packed densely
+    // quorv-answer-sheet.pdf: bubbles for the objective questions, boxes for the others, with
+    // its layout file quorv-answer-sheet.json beside it
+    AnswerSheet,
 };
 
+// The papers of the questions themselves, which the window shows.
 inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
                                                PaperKind::Solutions, PaperKind::Key};
+// What --paper all writes: those and the answer sheet.
+inline constexpr PaperKind kPaperKindsOfAll[] = {PaperKind::Teacher, PaperKind::Student,
+                                                 PaperKind::Solutions, PaperKind::Key,
+                                                 PaperKind::AnswerSheet};
 
-// "teacher", "student", "solutions", "key".
+// "teacher", "student", "solutions", "key", "answer-sheet".
 std::string_view PaperKindName(PaperKind kind);
 // What is told when the PDF library cannot open a document and no font is to blame.
 inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
@@ -34,6 +43,8 @@ inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
 std::optional<PaperKind> PaperKindFromName(std::string_view name);
 // The paper's file name in <user folder>/quorv/, e.g. "quorv-student.pdf".
 std::string_view PaperFileName(PaperKind kind);
+// The answer sheet's layout file, beside it.
+inline constexpr char kAnswerSheetLayoutFile[] = "quorv-answer-sheet.json";
 
 // What one run is asked to make. The defaults are the run of a program started with no
 // options: the teacher paper alone, on the platform's folders, with its specified fonts.
@@ -51,6 +62,11 @@ struct PaperRequest {
     bool embedFonts = false;
     // Where the TrueType fonts are looked for; empty: through fontconfig.
     std::string fontFolder;
+    // The answer sheet's bubbles per objective question: 4 or 5.
+    int choices = 5;
+    // The exam's forms, for the answer sheet's form bubbles and layout file; empty: the single
+    // form "A" in exam list order.
+    std::vector<SheetForm> forms;
 };
 
 // Something the run could not use, for the user, with the question it concerns.
@@ -74,8 +90,8 @@ struct PaperResult {
     std::string outputPath;
     bool written = false; // the output file now holds this paper
     std::int32_t pageCount = 0;
-    // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper; 0 when
-    // it is not on it.
+    // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper (on the
+    // answer sheet, its bubbles or box); 0 when it is not on it.
     std::vector<std::int32_t> questionPages;
 };
 

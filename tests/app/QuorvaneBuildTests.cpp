@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <regex>
@@ -424,7 +425,7 @@ TEST_F(QuorvaneBuildPapersTest, TheDefaultRunAndPaperTeacherWriteTheSameBytes) {
     }
 }
 
-TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
+TEST_F(QuorvaneBuildPapersTest, PaperAllWritesEveryPaperAndPrintsEachPath) {
     testing::WriteQuestionImages(programFolder(), 305, "obj");
     WriteFile(listFile(), kOneQuestionList);
     struct Row {
@@ -435,7 +436,8 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
     const Row rows[] = {
         {"all",
          {"--paper", "all"},
-         {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf"}},
+         {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf",
+          "quorv-answer-sheet.pdf"}},
         {"two, in the order given",
          {"--paper", "key", "--paper=student"},
          {"quorv-key.pdf", "quorv-student.pdf"}},
@@ -453,9 +455,13 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
             EXPECT_TRUE(LooksLikePdf(ReadFile(paper(file)))) << file;
         }
         EXPECT_EQ(Lines(result.out), expected);
+        // The answer sheet's layout file stands beside it, and nothing else.
+        const bool sheet = std::find(row.files.begin(), row.files.end(),
+                                     "quorv-answer-sheet.pdf") != row.files.end();
+        EXPECT_EQ(fs::exists(paper("quorv-answer-sheet.json")), sheet);
         EXPECT_EQ(
             std::distance(fs::directory_iterator(userFolder() / "quorv"), fs::directory_iterator()),
-            static_cast<std::ptrdiff_t>(row.files.size()));
+            static_cast<std::ptrdiff_t>(row.files.size() + (sheet ? 1 : 0)));
     }
 }
 
@@ -469,6 +475,7 @@ TEST_F(QuorvaneBuildPapersTest, RefusedPapersAndTitlesWriteNothing) {
     const Row rows[] = {
         {"unknown kind", {"--paper", "answers"}, "--paper"},
         {"no kind", {"--paper"}, "--paper"},
+        {"three choices", {"--paper", "answer-sheet", "--choices", "3"}, "--choices"},
         {"title outside CP949", {"--paper", "all", "--title", "\xF0\x9F\x98\x80"}, "CP949"},
         {"subtitle outside CP949", {"--subtitle", "caf\xC3\xA9"}, "CP949"},
     };
