@@ -25,13 +25,16 @@ struct CommandLineOptions {
     bool embedFonts = false;
     std::optional<std::string> fontFolder;
     bool strict = false;
-    // quorvane-build only: check the exam list and its images, write nothing.
+    // quorvane-build only: check the exam list, its images, and the titles and fonts of the
+    // build the other options ask for; write nothing.
     bool check = false;
     bool help = false;
     bool version = false;
-    // The papers of --paper, in the order given ("all" gives the four in their order); empty
-    // when none was asked for.
+    // The papers of --paper, in the order given ("all" gives the four and the answer sheet, in
+    // their order); empty when none was asked for.
     std::vector<PaperKind> papers;
+    // The answer sheet's bubbles per objective question (--choices): 4 or 5.
+    int choices = 5;
     // UTF-8 as typed.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
@@ -54,9 +57,10 @@ inline constexpr int kExitNoFont = 2;
 
 // Reads the arguments that follow the program name. Options take "--name DIR" or
 // "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an
-// error, as is a KIND of --paper other than teacher, student, solutions, key or all, or a SIZE
-// of --page-size other than A4, B4, A3 or Letter (in any case). An
-// option given twice keeps its last value, except --paper, which adds each.
+// error, as is a KIND of --paper other than teacher, student, solutions, key, answer-sheet or
+// all, an N of --choices other than 4 or 5, or a SIZE of --page-size other than A4, B4, A3 or
+// Letter (in any case). An option given twice keeps its last value, except --paper, which adds
+// each.
 CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind);
 
 // The executable's name as the user types it.

@@ -1,5 +1,6 @@
 #include "app/PaperRun.h"
 
+#include "app/AnswerSheetRun.h"
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
 #include "app/ListCheckRun.h"
@@ -35,6 +36,8 @@ constexpr PaperKindInfo kPaperKinds[] = {
     {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper,
      &LargePrintSolutionsPaper},
     {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper, nullptr},
+    // Not a paper of the question flow: made by BuildAnswerSheet.
+    {PaperKind::AnswerSheet, "answer-sheet", "quorv-answer-sheet.pdf", nullptr, nullptr},
 };
 
 constexpr std::string_view kOutputFolder = "/quorv";
@@ -114,6 +117,7 @@ struct RunInputs {
     std::string outputFolder;
     std::string title; // CP949
     std::string subtitle;
+    std::string examId;
     bool documentInfo = false;
 };
 
@@ -176,6 +180,21 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     return paper;
 }
 
+// The answer sheet of the run's exam, beside its papers.
+PaperResult BuildSheet(const RunInputs& inputs, const ExamList& examList, PaperRunResult& result) {
+    AnswerSheetJob job;
+    job.examId = inputs.examId;
+    job.title = inputs.title;
+    job.subtitle = inputs.subtitle;
+    job.choices = inputs.request.choices;
+    job.forms = inputs.request.forms;
+    job.fonts = inputs.fonts.value_or(PaperFontFiles{});
+    job.outputFolder = inputs.outputFolder;
+    job.pageSize = inputs.request.pageSize;
+    job.creator = inputs.documentInfo ? kCreator : "";
+    return BuildAnswerSheet(job, examList, result.problems);
+}
+
 } // namespace
 
 std::string_view PaperKindName(PaperKind kind) {
@@ -195,6 +214,14 @@ std::string_view PaperFileName(PaperKind kind) {
     return InfoOf(kind).fileName;
 }
 
+bool PrintsListTitles(const PaperRequest& request) {
+    return !IsSpecifiedRun(request);
+}
+
+bool EmbedsAnyFonts(const PaperRequest& request) {
+    return EmbedsFonts(request);
+}
+
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
     // Refused before anything is read or written.
@@ -204,19 +231,25 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     }
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
-    if (request.title && !(title = Cp949FromUtf8(*request.title))) {
-        result.refusal = "the title cannot be written in CP949 (the PDF's Korean text)";
-        return result;
+    if (request.title) {
+        result.refusal = TitleOptionRefusal("title", *request.title, title);
     }
-    if (request.subtitle && !(subtitle = Cp949FromUtf8(*request.subtitle))) {
-        result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
+    if (result.refusal.empty() && request.subtitle) {
+        result.refusal = TitleOptionRefusal("subtitle", *request.subtitle, subtitle);
+    }
+    if (!result.refusal.empty()) {
         return result;
     }
     std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {
         fonts = FindPaperFonts(request.fontFolder);
-        if (!fonts->problem.empty()) {
-            result.refusal = fonts->problem;
+        // A font the library would refuse is refused here, before the first paper is written.
+        std::string problem = fonts->problem;
+        if (problem.empty()) {
+            LoadPaperFontsTrial(*fonts, problem);
+        }
+        if (!problem.empty()) {
+            result.refusal = problem;
             return result;
         }
     }
@@ -225,7 +258,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, false};
+    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, {}, false};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
@@ -236,10 +269,15 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ListCheckLimits checkLimits = PaperListCheckLimits(inputs.programFolder);
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList, &checkLimits);
     result.listPath = list.path;
+    inputs.examId = list.examId;
     result.listProblem = list.problem;
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
                                    DescribeListProblem(list.problem, list.path, list.encoding)});
+    }
+    if (list.entriesLeftOut > 0) {
+        result.problems.push_back({BuildProblem::Kind::Pages, static_cast<int>(kMaxExamEntries + 1),
+                                   list.path, DescribeEntryLimit(list.entriesLeftOut)});
     }
     for (const ListWarning& warning : list.warnings) {
         result.problems.push_back(
@@ -251,6 +289,22 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     inputs.title = ChooseText(title, specified ? std::nullopt : list.title, kPaperTitle);
     inputs.subtitle =
         ChooseText(subtitle, specified ? std::nullopt : list.subtitle, kPaperSubtitle);
+    // The list's texts, where they are printed: a lost character is told, a text too long to
+    // draw refuses the run before any paper is written.
+    if (!specified) {
+        for (const ListText& text : ListTexts(list, title, subtitle)) {
+            if (text.lossy) {
+                result.problems.push_back(
+                    {BuildProblem::Kind::Check, 0, list.path, LossyListTextWarning(text.member)});
+            }
+            if (std::string refusal =
+                    TitleLengthRefusal(text.member, "the exam list's", *text.cp949);
+                !refusal.empty()) {
+                result.refusal = std::move(refusal);
+                return result;
+            }
+        }
+    }
     result.title = Utf8FromCp949(inputs.title);
     result.subtitle = Utf8FromCp949(inputs.subtitle);
 
@@ -261,7 +315,9 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
             result.cancelled = true;
             break;
         }
-        result.papers.push_back(BuildPaper(inputs, kind, examList, result, toldImages));
+        result.papers.push_back(kind == PaperKind::AnswerSheet
+                                    ? BuildSheet(inputs, examList, result)
+                                    : BuildPaper(inputs, kind, examList, result, toldImages));
         if (Cancelled(cancel) && !result.papers.back().written) {
             result.cancelled = true;
             break;

@@ -104,7 +104,8 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         const char* line;
         std::vector<std::string> offered;
     };
-    const std::vector<std::string> kinds = {"all", "key", "solutions", "student", "teacher"};
+    const std::vector<std::string> kinds = {"all",       "answer-sheet", "key",
+                                            "solutions", "student",      "teacher"};
     const std::vector<std::string> folders = {"exams"};
     const Row rows[] = {
         {"paper kinds after --paper", "quorvane-build --paper ", kinds},
@@ -122,9 +123,15 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
          "quorvane-build --s",
          {"--share-images", "--strict", "--subtitle"}},
         {"no --strict for the window", "quorvane --s", {"--share-images", "--subtitle"}},
-        {"no --check for the window", "quorvane --c", {}},
-        {"the build's --check", "quorvane-build --c", {"--check"}},
-        {"an option after a folder", "quorvane-build --user-folder x --pa", {"--paper"}},
+        {"no --check for the window", "quorvane --c", {"--choices"}},
+        {"the build's --check", "quorvane-build --c", {"--check", "--choices"}},
+        {"the answer sheet's choices", "quorvane-build --choices ", {"4", "5"}},
+        {"an option after a folder",
+         "quorvane-build --user-folder x --pa",
+         {"--page-size", "--paper"}},
+        {"page sizes after --page-size", "quorvane --page-size ", {"A3", "A4", "B4", "Letter"}},
+        {"page sizes that begin so", "quorvane-build --page-size=L", {"Letter"}},
+        {"large print is a flag", "quorvane-build --la", {"--large-print"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -81,6 +81,8 @@ CQuorvaneDlg::CQuorvaneDlg(const PaperRequest& options)
       problemsDialog(new ProblemsDialog(this)) {
     setWindowTitle(kWindowTitle);
     setWindowIcon(LoadApplicationIcon());
+    teacherPaper = OnPage(TeacherPaper(), options.pageSize);
+    composer.paper = &teacherPaper;
     composer.shareImages = options.shareImages;
     composer.embedFonts = options.embedFonts;
     composer.fontFolder = options.fontFolder;

@@ -3,6 +3,7 @@
 #include "app/BuildRun.h"
 #include "app/PaperRun.h"
 #include "app/window/PaperSet.h"
+#include "layout/PaperDescription.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -116,6 +117,8 @@ private:
     std::string outputPath;
 
     PaperRequest options;
+    // The start-up run's teacher paper on the page size asked for; the composer borrows it.
+    PaperDescription teacherPaper;
     PaperRequest baseRequest;
     PaperSet paperSet;
     PaperKind shownKind = PaperKind::Teacher;
