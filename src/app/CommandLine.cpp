@@ -145,9 +145,9 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->type_name("SIZE")
         ->check(CLI::Validator(
             [](std::string& value) {
-                return PageSizeFromName(value) ? std::string()
-                                               : "page size " + value + " is not one of " +
-                                                     PageSizeNames();
+                return PageSizeFromName(value)
+                           ? std::string()
+                           : "page size " + value + " is not one of " + PageSizeNames();
             },
             "", "page size"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

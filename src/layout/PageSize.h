@@ -31,7 +31,7 @@ std::optional<PageSize> PageSizeFromName(std::string_view name);
 struct PageLayout {
     double width = kPageWidth;   // the sheet, PDF points
     double height = kPageHeight; // the sheet, PDF points
-    double scale = 1.0;  // sheet points per layout unit: width / the A4 page's width
+    double scale = 1.0;          // sheet points per layout unit: width / the A4 page's width
     // The sheet's height in layout units.
     double UnitHeight() const { return height / scale; }
     // How much higher than on A4 everything measured from the page's top stands, in layout

@@ -118,9 +118,9 @@ inline constexpr double kPaperLabelY = kPageHeight - 48;
 // Large print: one column across the page, in which every image, mark and gap of the
 // question flow is kLargePrintScale times as large as in two columns, as far as the rules let
 // a full-width image grow.
-inline constexpr double kLargePrintScale =
-    2.0 * kColumnWidth <= kRuleRight - kLeftColumnEdge ? 2.0
-                                                       : (kRuleRight - kLeftColumnEdge) / kColumnWidth;
+inline constexpr double kLargePrintScale = 2.0 * kColumnWidth <= kRuleRight - kLeftColumnEdge
+                                               ? 2.0
+                                               : (kRuleRight - kLeftColumnEdge) / kColumnWidth;
 // The indent grows with the marks, so that a three-digit number still fits beside the image.
 inline constexpr double kLargePrintIndent = kQuestionIndent * kLargePrintScale;
 // The title block's texts, and how far their baselines move down to make room for them.

@@ -187,8 +187,7 @@ private:
     // A section that fails the fit test even at the top of a later page's column, the
     // tallest column there is: moving on would add pages without end.
     bool TallerThanAnyColumn(const SectionStep& step, const CExamInfo& question) const {
-        return !FitsBelow(ColumnTop(2, paper),
-                          LaidHeight(step, question, paper.heights));
+        return !FitsBelow(ColumnTop(2, paper), LaidHeight(step, question, paper.heights));
     }
 
     bool AtColumnTop() const { return cursor.y == ColumnTop(pages.PageCount(), paper); }
@@ -198,7 +197,8 @@ private:
         const int column = ColumnOf(grid, cursor.x);
         if (column + 1 >= grid.count) {
             page = pages.AddPage();
-            cursor = LayoutCursor{static_cast<float>(grid.edges[0]), ColumnTop(pages.PageCount(), paper)};
+            cursor = LayoutCursor{static_cast<float>(grid.edges[0]),
+                                  ColumnTop(pages.PageCount(), paper)};
         } else {
             cursor =
                 LayoutCursor{static_cast<float>(grid.edges[static_cast<std::size_t>(column + 1)]),
@@ -293,7 +293,8 @@ void LayOutQuestions(ExamList& examList, const PaperDescription& paper, const Fl
                      PageSource& pages) {
     HPDF_Page first = pages.AddPage();
     Flow flow(paper, pages, first,
-              LayoutCursor{static_cast<float>(paper.grid->edges[0]), ColumnTop(pages.PageCount(), paper)});
+              LayoutCursor{static_cast<float>(paper.grid->edges[0]),
+                           ColumnTop(pages.PageCount(), paper)});
     std::vector<SectionStep> steps;
     for (std::size_t index = 0; index < examList.size(); ++index) {
         CExamInfo* question = examList[index].get();

@@ -310,11 +310,8 @@ TEST(CommandLine, PageSizeAndLargePrint) {
         EXPECT_EQ(request.pageSize, row.size);
         EXPECT_EQ(request.largePrint, row.largePrint);
     }
-    for (const std::vector<std::string>& refused :
-         std::vector<std::vector<std::string>>{{"--page-size", "A5"},
-                                               {"--page-size="},
-                                               {"--page-size"},
-                                               {"--large-print=yes"}}) {
+    for (const std::vector<std::string>& refused : std::vector<std::vector<std::string>>{
+             {"--page-size", "A5"}, {"--page-size="}, {"--page-size"}, {"--large-print=yes"}}) {
         SCOPED_TRACE(refused.front());
         EXPECT_NE(ParseCommandLine(refused, ProgramKind::Build).error, "");
     }

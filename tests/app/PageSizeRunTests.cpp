@@ -71,8 +71,8 @@ TEST(PageSizeRun, LargePrintAddsPagesToTheStudentPaperAndSolutionsOnly) {
     TempFolder normalUser;
     TempFolder largeUser;
     PaperRequest request;
-    request.papers = {PaperKind::Teacher, PaperKind::Student, PaperKind::Solutions,
-                      PaperKind::Key, PaperKind::AnswerSheet};
+    request.papers = {PaperKind::Teacher, PaperKind::Student, PaperKind::Solutions, PaperKind::Key,
+                      PaperKind::AnswerSheet};
     request.programFolder = kSampleFolder;
     request.userFolder = normalUser.path.string();
     const PaperRunResult normal = BuildPapers(request);

@@ -186,7 +186,8 @@ TEST(PageSizeTest, LargePrintMarksAndTitleGrowTogether) {
     const TitleBlockPlaces places = TitleBlockPlacesOf(large);
     const double subtitleSize = 12.0 * large.title.scale;
     EXPECT_LT(places.titleY, kTitleY);
-    EXPECT_LT(places.subtitleY, places.titleY - 30.0 * large.title.scale * 0.2 - subtitleSize * 0.8);
+    EXPECT_LT(places.subtitleY,
+              places.titleY - 30.0 * large.title.scale * 0.2 - subtitleSize * 0.8);
     EXPECT_GT(places.nameFieldsY, PageTopsOf(large, true).topRuleY);
     EXPECT_LT(places.nameFieldsY + 11.0 * large.title.scale, places.subtitleY - subtitleSize * 0.2);
 }
