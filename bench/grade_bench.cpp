@@ -44,10 +44,10 @@ struct Stack {
         for (int sheet = 0; sheet < kStackSheets; ++sheet) {
             cv::Mat page = testing::DrawBasePage(layout, layout.pages.front(), kScanDpi);
             for (int list = 1; list <= kQuestions; ++list) {
-                testing::FillBubble(page, layout.pages.front(),
-                                    *testing::ChoiceCircle(layout, layout.pages.front(), list,
-                                                           choice(random)),
-                                    kScanDpi, testing::Pencil::Dark, random);
+                testing::FillBubble(
+                    page, layout.pages.front(),
+                    *testing::ChoiceCircle(layout, layout.pages.front(), list, choice(random)),
+                    kScanDpi, testing::Pencil::Dark, random);
             }
             const cv::Mat scan = testing::Scan(
                 page, {(sheet % 5) - 2.0, 1.0, false, 1.0, 0.0005, kJpegQuality}, random);
@@ -111,7 +111,10 @@ void BM_GradeStackOfJpegFiles(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<long>(stack.files.size()));
 }
-BENCHMARK(BM_GradeStackOfJpegFiles)->Arg(1)->Arg(kTwoCores)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_GradeStackOfJpegFiles)
+    ->Arg(1)
+    ->Arg(kTwoCores)
+    ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 } // namespace

@@ -23,10 +23,10 @@ std::vector<double> MeasureDarkness(const cv::Mat& gray, const Registration& reg
     for (const SheetCircle& circle : circles) {
         const cv::Point2d centre = MapPoint(registration.toScan, circle.x, circle.y);
         // The local scale, from where the homography takes two radii.
-        const double across = cv::norm(MapPoint(registration.toScan, circle.x + circle.r,
-                                                circle.y) - centre);
-        const double down = cv::norm(MapPoint(registration.toScan, circle.x,
-                                              circle.y + circle.r) - centre);
+        const double across =
+            cv::norm(MapPoint(registration.toScan, circle.x + circle.r, circle.y) - centre);
+        const double down =
+            cv::norm(MapPoint(registration.toScan, circle.x, circle.y + circle.r) - centre);
         const double radius = kInsideShare * std::sqrt(across * down);
         const double radiusSquared = radius * radius;
         const int top = std::max(0, static_cast<int>(std::floor(centre.y - radius)));

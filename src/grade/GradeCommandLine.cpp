@@ -38,7 +38,7 @@ std::unique_ptr<CLI::App> MakeApp(GradeCommandLine& line) {
         "PNG, JPEG or TIFF image. Finds each sheet's marks and QR code, reads its\n"
         "form, class, number and answers, scores them against the key, and writes\n"
         "scores.csv, scores.xlsx (with an item analysis) and check/ (a picture of\n"
-        "every spot to verify by eye) into the output folder.\n"
+        "every spot to verify by eye) into the output folder.\n\n"
         "The key has a line per objective question: \"<list number> <choice>[,...]\n"
         "[<points>]\", for example \"3 2 4\"; '#' starts a comment.",
         kGradeProgramName);
@@ -56,8 +56,7 @@ std::unique_ptr<CLI::App> MakeApp(GradeCommandLine& line) {
         ->check(NonEmpty("a file"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option("--out", line.request.outFolder,
-                    std::string("the folder written into (default ./") + kDefaultGradeFolder +
-                        ")")
+                    std::string("the folder written into (default ./") + kDefaultGradeFolder + ")")
         ->type_name("DIR")
         ->check(NonEmpty("a folder"))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

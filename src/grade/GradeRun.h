@@ -15,8 +15,8 @@
 namespace quorvane {
 
 inline constexpr int kExitGraded = 0;
-inline constexpr int kExitDoubts = 1;    // a page refused, a spot to check, a file not written
-inline constexpr int kExitBadInput = 2;  // bad options, an unreadable key or layout file
+inline constexpr int kExitDoubts = 1;   // a page refused, a spot to check, a file not written
+inline constexpr int kExitBadInput = 2; // bad options, an unreadable key or layout file
 
 inline constexpr const char* kDefaultGradeFolder = "grades";
 inline constexpr const char* kScoresCsvName = "scores.csv";

@@ -20,9 +20,8 @@ double RightShare(const std::vector<const GradedAnswers*>& group, int list, cons
 
 } // namespace
 
-std::vector<ItemStats> AnalyseItems(const std::vector<GradedAnswers>& sheets,
-                                    const AnswerKey& key, const std::vector<int>& questions,
-                                    int choices) {
+std::vector<ItemStats> AnalyseItems(const std::vector<GradedAnswers>& sheets, const AnswerKey& key,
+                                    const std::vector<int>& questions, int choices) {
     std::vector<ItemStats> items;
     for (const int list : questions) {
         ItemStats item;
@@ -47,17 +46,16 @@ std::vector<ItemStats> AnalyseItems(const std::vector<GradedAnswers>& sheets,
         const auto entry = key.entries.find(list);
         if (entry != key.entries.end() && !carrying.empty()) {
             item.correctRate = RightShare(carrying, list, entry->second);
-            std::stable_sort(carrying.begin(), carrying.end(),
-                             [](const GradedAnswers* a, const GradedAnswers* b) {
-                                 return a->score > b->score;
-                             });
+            std::stable_sort(
+                carrying.begin(), carrying.end(),
+                [](const GradedAnswers* a, const GradedAnswers* b) { return a->score > b->score; });
             const auto group = std::max<std::size_t>(
-                1, static_cast<std::size_t>(
-                       std::lround(kDiscriminationGroupShare * static_cast<double>(carrying.size()))));
-            const std::vector<const GradedAnswers*> top(carrying.begin(),
-                                                        carrying.begin() + static_cast<long>(group));
-            const std::vector<const GradedAnswers*> bottom(carrying.end() - static_cast<long>(group),
-                                                           carrying.end());
+                1, static_cast<std::size_t>(std::lround(kDiscriminationGroupShare *
+                                                        static_cast<double>(carrying.size()))));
+            const std::vector<const GradedAnswers*> top(
+                carrying.begin(), carrying.begin() + static_cast<long>(group));
+            const std::vector<const GradedAnswers*> bottom(
+                carrying.end() - static_cast<long>(group), carrying.end());
             item.discrimination =
                 RightShare(top, list, entry->second) - RightShare(bottom, list, entry->second);
         }

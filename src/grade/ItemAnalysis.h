@@ -22,10 +22,10 @@ struct GradedAnswers {
 
 struct ItemStats {
     int list = 0;
-    int sheets = 0;                  // sheets that carry the question
-    std::vector<int> choiceCounts;   // [c - 1]: sheets that marked choice c
-    int blank = 0;                   // sheets that marked nothing
-    int multiple = 0;                // sheets that marked two or more
+    int sheets = 0;                // sheets that carry the question
+    std::vector<int> choiceCounts; // [c - 1]: sheets that marked choice c
+    int blank = 0;                 // sheets that marked nothing
+    int multiple = 0;              // sheets that marked two or more
     // Without a key line for the question, or without sheets: nothing.
     std::optional<double> correctRate;
     // Correct rate of the top 27 % by score minus that of the bottom 27 % (each group at
@@ -34,8 +34,7 @@ struct ItemStats {
 };
 
 // The statistics of each question of `questions` (exam list numbers), in that order.
-std::vector<ItemStats> AnalyseItems(const std::vector<GradedAnswers>& sheets,
-                                    const AnswerKey& key, const std::vector<int>& questions,
-                                    int choices);
+std::vector<ItemStats> AnalyseItems(const std::vector<GradedAnswers>& sheets, const AnswerKey& key,
+                                    const std::vector<int>& questions, int choices);
 
 } // namespace quorvane

@@ -54,11 +54,11 @@ double Percentile(const cv::Mat& gray, double percent) {
 // The centroid of the largest dark shape in a window around a rough centre, at full resolution.
 std::optional<cv::Point2d> RefineCentre(const cv::Mat& gray, cv::Point2d rough, double side) {
     const double half = side * kRefineWindowSides;
-    const cv::Rect window = cv::Rect(cv::Point(static_cast<int>(rough.x - half),
-                                               static_cast<int>(rough.y - half)),
-                                     cv::Point(static_cast<int>(rough.x + half) + 1,
-                                               static_cast<int>(rough.y + half) + 1)) &
-                            cv::Rect(0, 0, gray.cols, gray.rows);
+    const cv::Rect window =
+        cv::Rect(
+            cv::Point(static_cast<int>(rough.x - half), static_cast<int>(rough.y - half)),
+            cv::Point(static_cast<int>(rough.x + half) + 1, static_cast<int>(rough.y + half) + 1)) &
+        cv::Rect(0, 0, gray.cols, gray.rows);
     if (window.empty()) {
         return std::nullopt;
     }
@@ -81,18 +81,18 @@ std::optional<cv::Point2d> RefineCentre(const cv::Mat& gray, cv::Point2d rough, 
 
 double CoreMean(const cv::Mat& gray, cv::Point2d centre, double side) {
     const double half = side * kBlackCoreShare / 2.0;
-    const cv::Rect core = cv::Rect(cv::Point(static_cast<int>(centre.x - half),
-                                             static_cast<int>(centre.y - half)),
-                                   cv::Point(static_cast<int>(centre.x + half) + 1,
-                                             static_cast<int>(centre.y + half) + 1)) &
-                          cv::Rect(0, 0, gray.cols, gray.rows);
+    const cv::Rect core =
+        cv::Rect(cv::Point(static_cast<int>(centre.x - half), static_cast<int>(centre.y - half)),
+                 cv::Point(static_cast<int>(centre.x + half) + 1,
+                           static_cast<int>(centre.y + half) + 1)) &
+        cv::Rect(0, 0, gray.cols, gray.rows);
     return core.empty() ? 0.0 : cv::mean(gray(core))[0];
 }
 
 } // namespace
 
-std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth,
-                                          double pageHeight, double markSide) {
+std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth, double pageHeight,
+                                          double markSide) {
     if (gray.empty() || gray.type() != CV_8UC1 || pageWidth <= 0.0 || pageHeight <= 0.0) {
         return std::nullopt;
     }
@@ -129,9 +129,9 @@ std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth,
         candidates.emplace_back(box.center.x / shrink, box.center.y / shrink);
     }
 
-    const std::array<cv::Point2d, 4> corners = {
-        cv::Point2d(0.0, 0.0), cv::Point2d(gray.cols, 0.0), cv::Point2d(gray.cols, gray.rows),
-        cv::Point2d(0.0, gray.rows)};
+    const std::array<cv::Point2d, 4> corners = {cv::Point2d(0.0, 0.0), cv::Point2d(gray.cols, 0.0),
+                                                cv::Point2d(gray.cols, gray.rows),
+                                                cv::Point2d(0.0, gray.rows)};
     const double reach = kMaxCornerDistance * std::hypot(gray.cols, gray.rows);
     FoundMarks found;
     double black = 0.0;
@@ -148,8 +148,7 @@ std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth,
         if (nearest == nullptr) {
             return std::nullopt;
         }
-        const std::optional<cv::Point2d> refined =
-            RefineCentre(gray, *nearest, markSide * scale);
+        const std::optional<cv::Point2d> refined = RefineCentre(gray, *nearest, markSide * scale);
         found.centres[corner] = refined.value_or(*nearest);
         black += CoreMean(gray, found.centres[corner], markSide * scale);
     }

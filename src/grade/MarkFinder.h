@@ -21,7 +21,7 @@ struct FoundMarks {
 // Looks for solid squares of about markSide points (scale 0.7 to 1.4) near the four corners of
 // an 8-bit grey scan of a page pageWidth by pageHeight points, at any of its four quarter
 // turns. Nothing when a corner has none.
-std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth,
-                                          double pageHeight, double markSide);
+std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth, double pageHeight,
+                                          double markSide);
 
 } // namespace quorvane

@@ -10,8 +10,10 @@ namespace quorvane {
 
 namespace {
 
-// Crops show the spot with this many bubble radii around it, at this resolution.
+// Crops show the spot with this many bubble radii around it (more on the left, where a row's
+// question number is printed), at this resolution.
 constexpr double kCropMarginRadii = 2.5;
+constexpr double kCropLeftMarginRadii = 6.0;
 constexpr double kCropPixelsPerPoint = 3.0;
 
 struct Bounds {
@@ -31,8 +33,9 @@ struct Bounds {
 cv::Mat Crop(const cv::Mat& gray, const Registration& registration, const Bounds& bounds,
              double radius) {
     const double margin = kCropMarginRadii * radius;
-    const PointRect region{bounds.left - margin, bounds.bottom - margin,
-                           bounds.right - bounds.left + 2.0 * margin,
+    const double leftMargin = kCropLeftMarginRadii * radius;
+    const PointRect region{bounds.left - leftMargin, bounds.bottom - margin,
+                           bounds.right - bounds.left + leftMargin + margin,
                            bounds.top - bounds.bottom + 2.0 * margin};
     return WarpRegion(gray, registration.toScan, region, kCropPixelsPerPoint);
 }
@@ -44,7 +47,9 @@ struct MeasuredRow {
     double radius = 0.0;
 };
 
-RowReading ReadMeasured(const MeasuredRow& row) { return ReadRow(row.values); }
+RowReading ReadMeasured(const MeasuredRow& row) {
+    return ReadRow(row.values);
+}
 
 void AddSpot(PageGrade& grade, const cv::Mat& gray, const Registration& registration,
              const std::string& name, RowDoubt doubt, const MeasuredRow& row) {
@@ -72,7 +77,9 @@ std::map<Key, MeasuredRow> MeasureRows(const cv::Mat& gray, const Registration& 
     return rows;
 }
 
-const char* FieldName(IdField field) { return field == IdField::Class ? "class" : "number"; }
+const char* FieldName(IdField field) {
+    return field == IdField::Class ? "class" : "number";
+}
 
 // A field's value from its digit rows, or nothing (with the doubt) when a digit is unclear.
 std::optional<int> ReadField(PageGrade& grade, const cv::Mat& gray,
@@ -132,8 +139,8 @@ const SheetForm* ReadForm(PageGrade& grade, const cv::Mat& gray, const Registrat
     const bool known = reading.marked.size() == 1 &&
                        static_cast<std::size_t>(reading.marked.front()) < names.size();
     // With one form an unmarked row is no doubt: there is nothing to choose.
-    if (reading.doubt != RowDoubt::None && !(layout.forms.size() == 1 &&
-                                             reading.doubt == RowDoubt::Blank)) {
+    if (reading.doubt != RowDoubt::None &&
+        !(layout.forms.size() == 1 && reading.doubt == RowDoubt::Blank)) {
         AddSpot(grade, gray, registration, "form", reading.doubt, row);
     }
     return known ? &layout.forms[static_cast<std::size_t>(reading.marked.front())]

@@ -58,8 +58,8 @@ cv::Matx33d Fit(const std::array<cv::Point2d, kCorners>& layout,
     std::array<cv::Point2f, kCorners> to;
     for (std::size_t corner = 0; corner < kCorners; ++corner) {
         // Turned by a quarter, the sheet's top left lies at the image's top right.
-        from[corner] = cv::Point2f(layout[(corner + kCorners - static_cast<std::size_t>(turns)) %
-                                          kCorners]);
+        from[corner] =
+            cv::Point2f(layout[(corner + kCorners - static_cast<std::size_t>(turns)) % kCorners]);
         to[corner] = cv::Point2f(scan[corner]);
     }
     return cv::Matx33d(cv::getPerspectiveTransform(from.data(), to.data()));
@@ -125,8 +125,8 @@ RegistrationResult RegisterPage(const cv::Mat& gray, const SheetLayout& layout) 
             }
             Registration registration;
             registration.page = named;
-            registration.toScan = named == &page ? toScan : Fit(LayoutCentres(*named),
-                                                                marks->centres, turns);
+            registration.toScan =
+                named == &page ? toScan : Fit(LayoutCentres(*named), marks->centres, turns);
             registration.qrText = *text;
             registration.quarterTurns = turns;
             registration.white = marks->white;

@@ -12,12 +12,12 @@
 namespace quorvane {
 
 struct Registration {
-    cv::Matx33d toScan;             // layout points to scan pixels
+    cv::Matx33d toScan;               // layout points to scan pixels
     const LayoutPage* page = nullptr; // the layout page the QR code names
     std::string qrText;
-    int quarterTurns = 0;           // how the sheet lay: 0 upright, 2 upside down
-    double white = 255.0;           // grey level of the paper
-    double black = 0.0;             // grey level of the marks
+    int quarterTurns = 0; // how the sheet lay: 0 upright, 2 upside down
+    double white = 255.0; // grey level of the paper
+    double black = 0.0;   // grey level of the marks
 };
 
 struct RegistrationResult {

@@ -29,8 +29,7 @@ std::optional<std::string> ReadUprightQr(const cv::Mat& gray) {
     const std::unique_ptr<zbar::zbar_image_scanner_t, ScannerFree> scanner(
         zbar::zbar_image_scanner_create());
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
-    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE,
-                                        1);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
     const std::unique_ptr<zbar::zbar_image_t, ImageFree> image(zbar::zbar_image_create());
     zbar::zbar_image_set_format(image.get(), kGrayFourcc);
     zbar::zbar_image_set_size(image.get(), static_cast<unsigned>(pixels.cols),

@@ -114,8 +114,8 @@ cv::Mat ScanLoader::Load(const ScanPageRef& page, std::string& error) {
     poppler::page_renderer renderer;
     renderer.set_render_hint(poppler::page_renderer::antialiasing, true);
     renderer.set_image_format(poppler::image::format_gray8);
-    const poppler::image rendered = renderer.render_page(pdfPage.get(), kPdfRenderDpi,
-                                                         kPdfRenderDpi);
+    const poppler::image rendered =
+        renderer.render_page(pdfPage.get(), kPdfRenderDpi, kPdfRenderDpi);
     if (!rendered.is_valid() || rendered.format() != poppler::image::format_gray8) {
         error = "the PDF page cannot be rendered";
         return {};

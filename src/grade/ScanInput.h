@@ -21,9 +21,9 @@ inline constexpr double kPdfRenderDpi = 200.0;
 
 struct ScanPageRef {
     std::string file;
-    int page = 0;        // 0-based
+    int page = 0; // 0-based
     bool pdf = false;
-    cv::Mat preloaded;   // a page of a multi-page TIFF, read while listing
+    cv::Mat preloaded; // a page of a multi-page TIFF, read while listing
 };
 
 struct ScanList {

@@ -15,8 +15,7 @@ namespace {
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kCsvLineEnd = "\r\n";
 // The circled choice numerals ① to ⑨ as column heads.
-constexpr std::string_view kCircledChoices[] = {"①", "②", "③", "④", "⑤",
-                                                "⑥", "⑦", "⑧", "⑨"};
+constexpr std::string_view kCircledChoices[] = {"①", "②", "③", "④", "⑤", "⑥", "⑦", "⑧", "⑨"};
 constexpr const char* kPercentFormat = "0.0%";
 constexpr const char* kIndexFormat = "0.00";
 constexpr double kFileColumnWidth = 28.0;
@@ -143,8 +142,8 @@ bool WriteScoresWorkbook(const std::string& path, const ScoreTable& table,
 }
 
 std::string CropFileName(const ScoredPage& page, const CheckSpot& spot) {
-    return std::filesystem::path(page.file).stem().string() + "-p" +
-           std::to_string(page.filePage) + "-" + spot.name + ".png";
+    return std::filesystem::path(page.file).stem().string() + "-p" + std::to_string(page.filePage) +
+           "-" + spot.name + ".png";
 }
 
 std::vector<std::string> WriteCheckCrops(const std::string& folder,

@@ -10,7 +10,9 @@ namespace {
 // Points are kept to this many decimals; more would only show rounding noise.
 constexpr int kPointDecimals = 4;
 
-ScoreCell Number(double value) { return {FormatPoints(value), value}; }
+ScoreCell Number(double value) {
+    return {FormatPoints(value), value};
+}
 
 ScoreCell OptionalNumber(const std::optional<int>& value) {
     return value ? Number(*value) : ScoreCell{};

@@ -9,7 +9,8 @@
 
 int main(int argc, char** argv) {
     using namespace quorvane;
-    const GradeCommandLine line = ParseGradeCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const GradeCommandLine line =
+        ParseGradeCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty()) {
         std::fprintf(stderr, "%s: %s\n", kGradeProgramName, line.error.c_str());
         std::fputs(GradeUsageText().c_str(), stderr);

@@ -64,8 +64,7 @@ protected:
     std::vector<std::string> Offered(const std::string& line,
                                      const char* script = QUORVANE_COMPLETION_SCRIPT) {
         const testing::ProcessResult result = RunProcess(
-            kBash, {"-c", kCompleteLine, "bash", script, line, work.string()},
-            temp.path);
+            kBash, {"-c", kCompleteLine, "bash", script, line, work.string()}, temp.path);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         std::vector<std::string> offered;
         for (const std::string& word : Lines(result.out)) {
@@ -141,7 +140,8 @@ TEST_F(Completion, OffersTheGradersOptionsLayoutFilesAndScans) {
     ASSERT_EQ(help.exitCode, 0) << help.err;
     const std::set<std::string> options = testing::LongOptions(help.out);
     ASSERT_TRUE(options.contains("--sheet"));
-    const std::vector<std::string> offered = Offered("quorvane-grade --", QUORVANE_GRADE_COMPLETION);
+    const std::vector<std::string> offered =
+        Offered("quorvane-grade --", QUORVANE_GRADE_COMPLETION);
     EXPECT_EQ(offered, std::vector<std::string>(options.begin(), options.end()));
 
     struct Row {
@@ -150,10 +150,14 @@ TEST_F(Completion, OffersTheGradersOptionsLayoutFilesAndScans) {
         std::vector<std::string> offered;
     };
     const Row rows[] = {
-        {"layout files and folders after --sheet", "quorvane-grade --sheet ", {"exams", "sheet.json"}},
+        {"layout files and folders after --sheet",
+         "quorvane-grade --sheet ",
+         {"exams", "sheet.json"}},
         {"any file after --key", "quorvane-grade --key e", {"exam.txt", "exams"}},
         {"folders after --out", "quorvane-grade --out=", {"exams"}},
-        {"scans and folders as arguments", "quorvane-grade --key k ", {"exams", "page.jpg", "scan.pdf"}},
+        {"scans and folders as arguments",
+         "quorvane-grade --key k ",
+         {"exams", "page.jpg", "scan.pdf"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -160,7 +160,8 @@ TEST(ManPage, TheGradersPageDescribesItsOptionsInputFilesAndStatuses) {
     }
     if (fs::exists("/usr/bin/man")) {
         const testing::ProcessResult rendered = RunProcess(
-            "/usr/bin/man", {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", PagePath(grade).string()},
+            "/usr/bin/man",
+            {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", PagePath(grade).string()},
             temp.path);
         EXPECT_EQ(rendered.exitCode, 0);
         EXPECT_EQ(rendered.err, "");

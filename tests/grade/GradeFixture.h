@@ -25,7 +25,7 @@ struct Student {
     std::map<int, std::vector<PencilMark>> answers; // by exam list number
     int classNumber = -1;                           // -1: left blank
     int studentNumber = -1;
-    int form = 0;       // index into the layout's forms
+    int form = 0; // index into the layout's forms
     bool markForm = true;
 };
 
@@ -90,8 +90,7 @@ private:
         }
         const int digits[2] = {value / 10, value % 10};
         for (const IdBubble& bubble : page.idBubbles) {
-            if (bubble.field == field && bubble.digit < 2 &&
-                bubble.value == digits[bubble.digit]) {
+            if (bubble.field == field && bubble.digit < 2 && bubble.value == digits[bubble.digit]) {
                 FillBubble(image, page, bubble.circle, dpi, Pencil::Dark, random_);
             }
         }

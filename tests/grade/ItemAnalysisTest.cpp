@@ -39,7 +39,7 @@ TEST(ItemAnalysisTest, CountsChoicesCorrectRatesAndDiscrimination) {
         {1, 4, {0, 2, 1, 0, 0}, 1, 0, 0.5, 1.0},
         {2, 4, {2, 0, 2, 1, 0}, 0, 1, 0.75, 0.0}, // both of two right choices: right
         {3, 4, {0, 1, 0, 0, 2}, 1, 0, std::nullopt, std::nullopt}, // no key line
-        {4, 2, {2, 0, 0, 0, 0}, 0, 0, 0.0, 0.0},  // only on two sheets
+        {4, 2, {2, 0, 0, 0, 0}, 0, 0, 0.0, 0.0},                   // only on two sheets
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE("question " + std::to_string(rows[i].list));
@@ -62,8 +62,7 @@ TEST(ItemAnalysisTest, TopAndBottomGroupsAreTwentySevenPercentByScore) {
         const bool right = score >= 8 || score == 2;
         sheets.push_back({score, {{1, {right ? 1 : 2}}}});
     }
-    const std::vector<ItemStats> items =
-        AnalyseItems(sheets, KeyOf({{1, {1}, 1.0}}), {1}, 4);
+    const std::vector<ItemStats> items = AnalyseItems(sheets, KeyOf({{1, {1}, 1.0}}), {1}, 4);
     ASSERT_EQ(items.size(), 1u);
     EXPECT_DOUBLE_EQ(*items[0].correctRate, 0.4);
     EXPECT_DOUBLE_EQ(*items[0].discrimination, 1.0 - 1.0 / 3.0);

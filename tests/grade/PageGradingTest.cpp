@@ -98,20 +98,18 @@ TEST(PageGradingTest, FlagsBlanksDoubleMarksAndFaintMarks) {
     for (int list = 1; list <= fixture.spec().objective; ++list) {
         student.answers[list] = {{fixture.RightChoice(list), Pencil::Dark}};
     }
-    student.answers.erase(2);                                              // blank
-    student.answers[5] = {{1, Pencil::Dark}, {4, Pencil::Dark}};           // double
-    student.answers[8] = {{fixture.RightChoice(8), Pencil::Faint}};        // faint only
+    student.answers.erase(2);                                       // blank
+    student.answers[5] = {{1, Pencil::Dark}, {4, Pencil::Dark}};    // double
+    student.answers[8] = {{fixture.RightChoice(8), Pencil::Faint}}; // faint only
     student.answers[11] = {{fixture.RightChoice(11), Pencil::Dark}, {4, Pencil::Faint}}; // erased
     student.classNumber = 12;
     student.studentNumber = 5; // tens digit left blank: reads as 0
-    const cv::Mat scan =
-        Scan(fixture.MarkedPage(student, 200.0), {-3.0, 1.05, false, 1.0, 0.001, 50},
-             fixture.random());
+    const cv::Mat scan = Scan(fixture.MarkedPage(student, 200.0),
+                              {-3.0, 1.05, false, 1.0, 0.001, 50}, fixture.random());
     const PageGrade grade = GradePage(scan, fixture.layout(), key);
     ASSERT_EQ(grade.refusal, "");
     EXPECT_EQ(SpotNames(grade), (std::vector<std::string>{"q2", "q5", "q8", "q11"}));
-    const RowDoubt doubts[] = {RowDoubt::Blank, RowDoubt::Double, RowDoubt::Faint,
-                               RowDoubt::Faint};
+    const RowDoubt doubts[] = {RowDoubt::Blank, RowDoubt::Double, RowDoubt::Faint, RowDoubt::Faint};
     for (std::size_t i = 0; i < grade.spots.size() && i < std::size(doubts); ++i) {
         EXPECT_EQ(grade.spots[i].doubt, doubts[i]) << grade.spots[i].name;
     }
@@ -143,8 +141,8 @@ TEST(PageGradingTest, GradesFormBThroughItsOrder) {
     }
     student.classNumber = 7;
     student.studentNumber = 31;
-    const cv::Mat scan = Scan(fixture.MarkedPage(student, 200.0), {1.0, 1.0, false, 1.0, 0.0, 50},
-                              fixture.random());
+    const cv::Mat scan =
+        Scan(fixture.MarkedPage(student, 200.0), {1.0, 1.0, false, 1.0, 0.0, 50}, fixture.random());
     const PageGrade grade = GradePage(scan, fixture.layout(), key);
     ASSERT_EQ(grade.refusal, "");
     EXPECT_EQ(grade.form, "B");
@@ -174,12 +172,13 @@ TEST(PageGradingTest, RefusesPagesItCannotTrust) {
     cv::Mat noMarks = fixture.MarkedPage(student, 150.0);
     for (const SheetMark& mark : fixture.layout().pages[0].marks) {
         const double scale = 150.0 / 72.0;
-        cv::rectangle(noMarks,
-                      cv::Rect(cv::Point(static_cast<int>(mark.x * scale) - 2,
-                                         static_cast<int>((841.89 - mark.y - mark.size) * scale) - 2),
-                               cv::Size(static_cast<int>(mark.size * scale) + 4,
-                                        static_cast<int>(mark.size * scale) + 4)),
-                      cv::Scalar(250), cv::FILLED);
+        cv::rectangle(
+            noMarks,
+            cv::Rect(cv::Point(static_cast<int>(mark.x * scale) - 2,
+                               static_cast<int>((841.89 - mark.y - mark.size) * scale) - 2),
+                     cv::Size(static_cast<int>(mark.size * scale) + 4,
+                              static_cast<int>(mark.size * scale) + 4)),
+            cv::Scalar(250), cv::FILLED);
         break; // one mark gone is enough
     }
     const Row rows[] = {

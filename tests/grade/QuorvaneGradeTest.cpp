@@ -90,8 +90,8 @@ protected:
     }
 
     std::vector<std::string> Common() const {
-        return {"--sheet", folder / "sheet.json", "--key", folder / "key.txt", "--out",
-                folder / "out"};
+        return {"--sheet", folder / "sheet.json", "--key", folder / "key.txt",
+                "--out",   folder / "out"};
     }
 
     TempFolder folder;
@@ -110,20 +110,20 @@ TEST_F(QuorvaneGradeTest, GradesAPdfAndImagesAndRefusesAnotherExamsSheet) {
     const cv::Mat upsideDown = Scan(fixture.MarkedPage(MakeStudent(2), dpi),
                                     {1.0, 0.95, true, 1.0, 0.0, 0, true}, fixture.random());
     ASSERT_TRUE(cv::imwrite(folder / "upside-down.png", upsideDown));
-    const cv::Mat jpeg = Scan(fixture.MarkedPage(MakeStudent(3), 150.0), {-1.0, 1.05},
-                              fixture.random());
+    const cv::Mat jpeg =
+        Scan(fixture.MarkedPage(MakeStudent(3), 150.0), {-1.0, 1.05}, fixture.random());
     ASSERT_TRUE(cv::imwrite(folder / "single.jpg", jpeg, {cv::IMWRITE_JPEG_QUALITY, 50}));
     const cv::Mat other = fixture.MarkedPage(MakeStudent(0), dpi, "QVS1:77777777:1");
     ASSERT_TRUE(cv::imwrite(folder / "other.png", other));
 
     std::vector<std::string> args = Common();
-    args.insert(args.end(), {folder / "scans.pdf", folder / "upside-down.png", folder / "single.jpg",
-                             folder / "other.png"});
+    args.insert(args.end(), {folder / "scans.pdf", folder / "upside-down.png",
+                             folder / "single.jpg", folder / "other.png"});
     const GradeRunResult run = RunGrade(folder, args);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find(folder / "other.png" +
-                              ": refused: another exam's sheet (exam 77777777"),
-              std::string::npos)
+    EXPECT_NE(
+        run.errors.find(folder / "other.png" + ": refused: another exam's sheet (exam 77777777"),
+        std::string::npos)
         << run.errors;
 
     const std::string csv = ReadFileBytes(folder / "out/scores.csv");
@@ -230,11 +230,14 @@ TEST_F(QuorvaneGradeTest, BadOptionsKeyOrLayoutExitTwoWritingNothing) {
         {"a question the sheet lacks",
          {"--sheet", sheet, "--key", folder / "extra-key.txt", "--out", out, scan},
          "the key gives question 40, which is not an objective question of the sheet"},
-        {"no key file", {"--sheet", sheet, "--key", folder / "none.txt", "--out", out, scan},
+        {"no key file",
+         {"--sheet", sheet, "--key", folder / "none.txt", "--out", out, scan},
          "cannot read " + folder / "none.txt"},
-        {"a bad layout", {"--sheet", folder / "bad-sheet.json", "--key", key, "--out", out, scan},
+        {"a bad layout",
+         {"--sheet", folder / "bad-sheet.json", "--key", key, "--out", out, scan},
          "format \"something else\" is not quorvane-answer-sheet/1"},
-        {"no layout file", {"--sheet", folder / "none.json", "--key", key, "--out", out, scan},
+        {"no layout file",
+         {"--sheet", folder / "none.json", "--key", key, "--out", out, scan},
          "cannot read"},
         {"no scan", {"--sheet", sheet, "--key", key, "--out", out}, "no SCAN given"},
         {"no key option", {"--sheet", sheet, "--out", out, scan}, "--key FILE is needed"},
@@ -253,7 +256,8 @@ TEST_F(QuorvaneGradeTest, HelpAndVersion) {
     const std::string output = folder / "stdout.txt";
     ASSERT_EQ(std::system((Quoted(QUORVANE_GRADE_EXE) + " --help >" + Quoted(output)).c_str()), 0);
     const std::string help = ReadFileBytes(output);
-    EXPECT_TRUE(help.starts_with("Usage: quorvane-grade --sheet FILE --key FILE [OPTION]... SCAN..."))
+    EXPECT_TRUE(
+        help.starts_with("Usage: quorvane-grade --sheet FILE --key FILE [OPTION]... SCAN..."))
         << help;
     for (const char* option : {"--sheet", "--key", "--out", "--help", "--version"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;

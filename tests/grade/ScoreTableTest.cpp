@@ -1,6 +1,6 @@
-#include "grade/ScoreFiles.h"
 #include "grade/ScoreTable.h"
 #include "fs/Files.h"
+#include "grade/ScoreFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -45,8 +45,8 @@ constexpr std::uint8_t kRingInk = 60;
 constexpr std::uint8_t kNumeralGray = 185;
 constexpr std::uint8_t kPaper = 250;
 constexpr std::uint8_t kScannerBed = 235;
-constexpr double kRingWidth = 0.7;     // points
-constexpr double kBedMargin = 0.04;    // of the page size, on each side
+constexpr double kRingWidth = 0.7;  // points
+constexpr double kBedMargin = 0.04; // of the page size, on each side
 
 std::string Number(double value) {
     char text[32];
@@ -96,8 +96,7 @@ void DrawBubble(cv::Mat& image, const LayoutPage& page, const SheetCircle& circl
     int baseline = 0;
     const cv::Size size =
         cv::getTextSize(numeral, cv::FONT_HERSHEY_SIMPLEX, fontScale, 1, &baseline);
-    cv::putText(image, numeral,
-                Rounded(centre + cv::Point2d(-size.width / 2.0, size.height / 2.0)),
+    cv::putText(image, numeral, Rounded(centre + cv::Point2d(-size.width / 2.0, size.height / 2.0)),
                 cv::FONT_HERSHEY_SIMPLEX, fontScale, cv::Scalar(kNumeralGray), 1, cv::LINE_AA);
     cv::circle(image, Rounded(centre), static_cast<int>(std::lround(circle.r * scale)),
                cv::Scalar(kRingInk), std::max(1, static_cast<int>(std::lround(kRingWidth * scale))),
@@ -162,7 +161,8 @@ std::string SheetLayoutJson(const SheetSpec& spec) {
             const int row = index % kRowsPerColumn;
             const double y = firstTop - row * kRowStep - (row / kRowsPerGroup) * kGroupGap;
             for (int choice = 1; choice <= spec.choices; ++choice) {
-                const double x = kColumnLeft + column * kColumnStep + 30.0 + (choice - 1) * kChoiceStep;
+                const double x =
+                    kColumnLeft + column * kColumnStep + 30.0 + (choice - 1) * kChoiceStep;
                 json << (first ? "" : ",") << "\n      {\"question\": " << number
                      << ", \"choice\": " << choice << ", " << Circle(x, y) << "}";
                 first = false;
@@ -171,9 +171,8 @@ std::string SheetLayoutJson(const SheetSpec& spec) {
         json << "],\n    \"form_bubbles\": [";
         if (page == 1) {
             for (std::size_t form = 0; form < spec.forms.size(); ++form) {
-                json << (form == 0 ? "" : ", ") << "{\"form\": \""
-                     << static_cast<char>('A' + form) << "\", "
-                     << Circle(kFormLeft + form * kFormStep, kIdTop) << "}";
+                json << (form == 0 ? "" : ", ") << "{\"form\": \"" << static_cast<char>('A' + form)
+                     << "\", " << Circle(kFormLeft + form * kFormStep, kIdTop) << "}";
             }
         }
         json << "],\n    \"id_bubbles\": [";
@@ -182,8 +181,8 @@ std::string SheetLayoutJson(const SheetSpec& spec) {
             const char* fields[2] = {"class", "number"};
             for (int field = 0; field < 2; ++field) {
                 for (int digit = 0; digit < 2; ++digit) {
-                    const double x = kIdLeft + field * (2 * kIdColumnStep + kIdFieldGap) +
-                                     digit * kIdColumnStep;
+                    const double x =
+                        kIdLeft + field * (2 * kIdColumnStep + kIdFieldGap) + digit * kIdColumnStep;
                     for (int value = 0; value <= 9; ++value) {
                         json << (first ? "" : ",") << "\n      {\"field\": \"" << fields[field]
                              << "\", \"digit\": " << digit << ", \"value\": " << value << ", "
@@ -239,13 +238,13 @@ cv::Mat DrawBasePage(const SheetLayout& layout, const LayoutPage& page, double d
 
 BasePageSource RenderedBasePage(const std::string& pdfPath) {
     return [pdfPath](const SheetLayout&, const LayoutPage& page, double dpi) {
-        const std::string stem =
-            (std::filesystem::temp_directory_path() / ("quorvane-sheet-" + std::to_string(page.page)))
-                .string();
+        const std::string stem = (std::filesystem::temp_directory_path() /
+                                  ("quorvane-sheet-" + std::to_string(page.page)))
+                                     .string();
         const std::string command = "pdftoppm -gray -singlefile -r " +
                                     std::to_string(static_cast<int>(dpi)) + " -f " +
-                                    std::to_string(page.page) + " -l " +
-                                    std::to_string(page.page) + " '" + pdfPath + "' '" + stem + "'";
+                                    std::to_string(page.page) + " -l " + std::to_string(page.page) +
+                                    " '" + pdfPath + "' '" + stem + "'";
         if (std::system(command.c_str()) != 0) {
             return cv::Mat();
         }
@@ -253,20 +252,21 @@ BasePageSource RenderedBasePage(const std::string& pdfPath) {
     };
 }
 
-void FillBubble(cv::Mat& page, const LayoutPage& layoutPage, const SheetCircle& circle,
-                double dpi, Pencil pencil, std::mt19937& random) {
+void FillBubble(cv::Mat& page, const LayoutPage& layoutPage, const SheetCircle& circle, double dpi,
+                Pencil pencil, std::mt19937& random) {
     const double scale = dpi / kPointsPerInch;
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double radius = circle.r * scale;
-    const cv::Point2d centre = ToPixels(layoutPage, circle.x, circle.y, dpi) +
-                               cv::Point2d((unit(random) - 0.5) * 0.2 * radius,
-                                           (unit(random) - 0.5) * 0.2 * radius);
+    const cv::Point2d centre =
+        ToPixels(layoutPage, circle.x, circle.y, dpi) +
+        cv::Point2d((unit(random) - 0.5) * 0.2 * radius, (unit(random) - 0.5) * 0.2 * radius);
     const cv::Size axes(static_cast<int>(radius * (0.88 + 0.15 * unit(random))),
                         static_cast<int>(radius * (0.8 + 0.15 * unit(random))));
     // The ellipse is drawn into a mask of the bubble's box only.
     const int half = static_cast<int>(std::ceil(radius * 1.3));
-    const cv::Rect box = cv::Rect(Rounded(centre) - cv::Point(half, half), cv::Size(2 * half, 2 * half)) &
-                         cv::Rect(0, 0, page.cols, page.rows);
+    const cv::Rect box =
+        cv::Rect(Rounded(centre) - cv::Point(half, half), cv::Size(2 * half, 2 * half)) &
+        cv::Rect(0, 0, page.cols, page.rows);
     cv::Mat mask = cv::Mat::zeros(box.size(), CV_8UC1);
     cv::ellipse(mask, Rounded(centre) - box.tl(), axes, unit(random) * 180.0, 0.0, 360.0,
                 cv::Scalar(255), cv::FILLED, cv::LINE_AA);
@@ -340,8 +340,8 @@ bool WriteScanPdf(const std::string& path, const std::vector<cv::Mat>& pages, do
     for (const cv::Mat& image : pages) {
         std::vector<std::uint8_t> jpeg;
         cv::imencode(".jpg", image, jpeg, {cv::IMWRITE_JPEG_QUALITY, 85});
-        HPDF_Image embedded = HPDF_LoadJpegImageFromMem(document, jpeg.data(),
-                                                        static_cast<HPDF_UINT>(jpeg.size()));
+        HPDF_Image embedded =
+            HPDF_LoadJpegImageFromMem(document, jpeg.data(), static_cast<HPDF_UINT>(jpeg.size()));
         HPDF_Page page = HPDF_AddPage(document);
         if (embedded == nullptr || page == nullptr) {
             drawn = false;

@@ -18,8 +18,8 @@ namespace quorvane::testing {
 
 struct SheetSpec {
     std::string examId = "3f9a0c1d";
-    int objective = 20;  // objective questions, list numbers 1..objective
-    int written = 2;     // short-answer questions after them
+    int objective = 20; // objective questions, list numbers 1..objective
+    int written = 2;    // short-answer questions after them
     int choices = 5;
     // Each form's order of list numbers; empty: no forms in the file.
     std::vector<std::vector<int>> forms;
@@ -48,12 +48,12 @@ enum class Pencil {
 };
 
 // Fills a bubble with a noisy, slightly off-centre ellipse of the pencil's shade.
-void FillBubble(cv::Mat& page, const LayoutPage& layoutPage, const SheetCircle& circle,
-                double dpi, Pencil pencil, std::mt19937& random);
+void FillBubble(cv::Mat& page, const LayoutPage& layoutPage, const SheetCircle& circle, double dpi,
+                Pencil pencil, std::mt19937& random);
 
 struct Distortion {
-    double degrees = 0.0;  // turned counter-clockwise
-    double scale = 1.0;    // of the whole scan
+    double degrees = 0.0; // turned counter-clockwise
+    double scale = 1.0;   // of the whole scan
     bool upsideDown = false;
     double blurSigma = 0.0; // pixels
     double speckle = 0.0;   // share of pixels hit by a dark or white speck
