@@ -53,6 +53,15 @@ std::vector<double> MeasureDarkness(const cv::Mat& gray, const Registration& reg
     return darkness;
 }
 
+double EmptyDarkness(std::vector<double> darkness) {
+    if (darkness.empty()) {
+        return 0.0;
+    }
+    const auto middle = darkness.begin() + static_cast<long>(darkness.size() / 2);
+    std::nth_element(darkness.begin(), middle, darkness.end());
+    return std::min(*middle, kMaxEmptyDarkness);
+}
+
 RowReading ReadRow(std::vector<BubbleValue> bubbles) {
     std::sort(bubbles.begin(), bubbles.end(),
               [](const BubbleValue& a, const BubbleValue& b) { return a.value < b.value; });

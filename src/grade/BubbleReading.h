@@ -20,6 +20,12 @@ inline constexpr double kFaintDarkness = 0.14;  // from here up to marked it is 
 std::vector<double> MeasureDarkness(const cv::Mat& gray, const Registration& registration,
                                     const std::vector<SheetCircle>& circles);
 
+// What an empty bubble of the page reads (its numeral, the tone of the paper): the median of
+// all its bubbles' darkness, since most bubbles of a sheet are left empty; never more than
+// kMaxEmptyDarkness, and 0 for none. Readings are taken less this before they are judged.
+inline constexpr double kMaxEmptyDarkness = 0.2;
+double EmptyDarkness(std::vector<double> darkness);
+
 enum class RowDoubt {
     None,
     Blank,  // nothing marked, nothing faint

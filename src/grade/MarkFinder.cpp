@@ -135,6 +135,7 @@ std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth,
     const double reach = kMaxCornerDistance * std::hypot(gray.cols, gray.rows);
     FoundMarks found;
     double black = 0.0;
+    std::vector<const cv::Point2d*> picked;
     for (std::size_t corner = 0; corner < corners.size(); ++corner) {
         const cv::Point2d* nearest = nullptr;
         double distance = reach;
@@ -145,9 +146,12 @@ std::optional<FoundMarks> FindCornerMarks(const cv::Mat& gray, double pageWidth,
                 nearest = &candidate;
             }
         }
-        if (nearest == nullptr) {
+        // A mark nearest to two corners is not two marks.
+        if (nearest == nullptr ||
+            std::find(picked.begin(), picked.end(), nearest) != picked.end()) {
             return std::nullopt;
         }
+        picked.push_back(nearest);
         const std::optional<cv::Point2d> refined = RefineCentre(gray, *nearest, markSide * scale);
         found.centres[corner] = refined.value_or(*nearest);
         black += CoreMean(gray, found.centres[corner], markSide * scale);

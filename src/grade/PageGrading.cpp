@@ -59,8 +59,8 @@ void AddSpot(PageGrade& grade, const cv::Mat& gray, const Registration& registra
 // Groups circles into rows by a key, measuring them all in one pass.
 template <typename Key, typename Bubble, typename KeyOf, typename ValueOf>
 std::map<Key, MeasuredRow> MeasureRows(const cv::Mat& gray, const Registration& registration,
-                                       const std::vector<Bubble>& bubbles, KeyOf keyOf,
-                                       ValueOf valueOf) {
+                                       double empty, const std::vector<Bubble>& bubbles,
+                                       KeyOf keyOf, ValueOf valueOf) {
     std::vector<SheetCircle> circles;
     circles.reserve(bubbles.size());
     for (const Bubble& bubble : bubbles) {
@@ -70,7 +70,7 @@ std::map<Key, MeasuredRow> MeasureRows(const cv::Mat& gray, const Registration& 
     std::map<Key, MeasuredRow> rows;
     for (std::size_t i = 0; i < bubbles.size(); ++i) {
         MeasuredRow& row = rows[keyOf(bubbles[i])];
-        row.values.push_back({valueOf(bubbles[i]), darkness[i]});
+        row.values.push_back({valueOf(bubbles[i]), std::max(0.0, darkness[i] - empty)});
         row.bounds.Add(bubbles[i].circle);
         row.radius = std::max(row.radius, bubbles[i].circle.r);
     }
@@ -115,7 +115,7 @@ std::optional<int> ReadField(PageGrade& grade, const cv::Mat& gray,
 }
 
 const SheetForm* ReadForm(PageGrade& grade, const cv::Mat& gray, const Registration& registration,
-                          const SheetLayout& layout) {
+                          double empty, const SheetLayout& layout) {
     const LayoutPage& page = *registration.page;
     if (page.formBubbles.empty()) {
         if (layout.forms.size() > 1) {
@@ -129,7 +129,7 @@ const SheetForm* ReadForm(PageGrade& grade, const cv::Mat& gray, const Registrat
         names.push_back(form.name);
     }
     const auto rows = MeasureRows<int>(
-        gray, registration, page.formBubbles, [](const FormBubble&) { return 0; },
+        gray, registration, empty, page.formBubbles, [](const FormBubble&) { return 0; },
         [&names](const FormBubble& bubble) {
             return static_cast<int>(std::find(names.begin(), names.end(), bubble.form) -
                                     names.begin());
@@ -170,18 +170,32 @@ PageGrade GradePage(const cv::Mat& gray, const SheetLayout& layout, const Answer
     grade.sheetPage = page.page;
     grade.quarterTurns = registration.quarterTurns;
 
-    const SheetForm* form = ReadForm(grade, gray, registration, layout);
+    // Every bubble of the page, measured once to learn what an empty one reads.
+    std::vector<SheetCircle> circles;
+    for (const SheetBubble& bubble : page.bubbles) {
+        circles.push_back(bubble.circle);
+    }
+    for (const FormBubble& bubble : page.formBubbles) {
+        circles.push_back(bubble.circle);
+    }
+    for (const IdBubble& bubble : page.idBubbles) {
+        circles.push_back(bubble.circle);
+    }
+    const double empty = EmptyDarkness(MeasureDarkness(gray, registration, circles));
+
+    const SheetForm* form = ReadForm(grade, gray, registration, empty, layout);
     grade.form = form->name;
 
     const auto idRows = MeasureRows<std::pair<IdField, int>>(
-        gray, registration, page.idBubbles,
+        gray, registration, empty, page.idBubbles,
         [](const IdBubble& bubble) { return std::make_pair(bubble.field, bubble.digit); },
         [](const IdBubble& bubble) { return bubble.value; });
     grade.classNumber = ReadField(grade, gray, registration, IdField::Class, idRows);
     grade.studentNumber = ReadField(grade, gray, registration, IdField::Number, idRows);
 
     const auto rows = MeasureRows<int>(
-        gray, registration, page.bubbles, [](const SheetBubble& bubble) { return bubble.question; },
+        gray, registration, empty, page.bubbles,
+        [](const SheetBubble& bubble) { return bubble.question; },
         [](const SheetBubble& bubble) { return bubble.choice; });
     for (const auto& [question, row] : rows) {
         const int list = layout.ListNumber(*form, question);

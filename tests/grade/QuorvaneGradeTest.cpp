@@ -186,13 +186,20 @@ TEST_F(QuorvaneGradeTest, GradesAPdfAndImagesAndRefusesAnotherExamsSheet) {
 
 TEST_F(QuorvaneGradeTest, CleanScansExitZeroAndDoubtsWriteCrops) {
     Student student = MakeStudent(0);
-    ASSERT_TRUE(cv::imwrite(folder / "clean.png",
-                            Scan(fixture.MarkedPage(student, 200.0), {}, fixture.random())));
+    // A TIFF of two pages, as a scanner writes a stack: a row for each.
+    const std::vector<cv::Mat> pages = {
+        Scan(fixture.MarkedPage(student, 200.0), {}, fixture.random()),
+        Scan(fixture.MarkedPage(MakeStudent(1), 200.0), {0.5}, fixture.random())};
+    ASSERT_TRUE(cv::imwritemulti(folder / "clean.tif", pages));
     std::vector<std::string> args = Common();
-    args.push_back(folder / "clean.png");
+    args.push_back(folder / "clean.tif");
     GradeRunResult run = RunGrade(folder, args);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors, "");
+    const std::vector<std::string> rows = Lines(ReadFileBytes(folder / "out/scores.csv"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_TRUE(rows[1].starts_with(folder / "clean.tif,1,2,10,A,")) << rows[1];
+    EXPECT_TRUE(rows[2].starts_with(folder / "clean.tif,2,2,11,A,")) << rows[2];
 
     student.answers.erase(4);
     student.answers[6] = {{1, Pencil::Dark}, {2, Pencil::Dark}};
