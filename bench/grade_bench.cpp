@@ -29,18 +29,18 @@ struct Stack {
     std::vector<std::string> files;
 
     Stack() {
-        testing::SheetSpec spec;
-        spec.objective = kQuestions;
-        layout = *ParseSheetLayout(testing::SheetLayoutJson(spec)).layout;
+        testing::SheetPlan plan;
+        plan.objective = kQuestions;
+        layout = *ParseSheetLayout(testing::SheetLayoutJson(plan)).layout;
         for (int list = 1; list <= kQuestions; ++list) {
-            key.entries[list] = {list, {list % spec.choices + 1}, 1.0};
+            key.entries[list] = {list, {list % plan.choices + 1}, 1.0};
         }
         folder = std::filesystem::temp_directory_path() /
                  ("quorvane-grade-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         std::filesystem::path sheetPath = folder / "sheet.json";
         std::mt19937 random(7);
-        std::uniform_int_distribution<int> choice(1, spec.choices);
+        std::uniform_int_distribution<int> choice(1, plan.choices);
         for (int sheet = 0; sheet < kStackSheets; ++sheet) {
             cv::Mat page = testing::DrawBasePage(layout, layout.pages.front(), kScanDpi);
             for (int list = 1; list <= kQuestions; ++list) {
@@ -84,10 +84,10 @@ void BM_GradeStackOfJpegFiles(benchmark::State& state) {
     const std::string layoutPath = (stack.folder / "sheet.json").string();
     const std::string keyPath = (stack.folder / "key.txt").string();
     {
-        testing::SheetSpec spec;
-        spec.objective = kQuestions;
+        testing::SheetPlan plan;
+        plan.objective = kQuestions;
         std::FILE* file = std::fopen(layoutPath.c_str(), "wb");
-        const std::string text = testing::SheetLayoutJson(spec);
+        const std::string text = testing::SheetLayoutJson(plan);
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
         file = std::fopen(keyPath.c_str(), "wb");

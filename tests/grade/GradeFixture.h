@@ -31,8 +31,8 @@ struct Student {
 
 class GradeFixture {
 public:
-    explicit GradeFixture(const SheetSpec& spec = {}) : spec_(spec) {
-        const SheetLayoutRead read = ParseSheetLayout(SheetLayoutJson(spec));
+    explicit GradeFixture(const SheetPlan& plan = {}) : plan_(plan) {
+        const SheetLayoutRead read = ParseSheetLayout(SheetLayoutJson(plan));
         EXPECT_TRUE(read.layout) << read.error;
         if (read.layout) {
             layout_ = *read.layout;
@@ -40,7 +40,7 @@ public:
     }
 
     const SheetLayout& layout() const { return layout_; }
-    const SheetSpec& spec() const { return spec_; }
+    const SheetPlan& plan() const { return plan_; }
 
     // The clean page with the student's marks; qrText replaces the page's QR text.
     cv::Mat MarkedPage(const Student& student, double dpi, const std::string& qrText = {},
@@ -75,13 +75,13 @@ public:
     // An answer key giving every objective question the choice (list mod choices) + 1.
     AnswerKey Key(double points = 1.0) const {
         AnswerKey key;
-        for (int list = 1; list <= spec_.objective; ++list) {
+        for (int list = 1; list <= plan_.objective; ++list) {
             key.entries[list] = {list, {RightChoice(list)}, points};
         }
         return key;
     }
 
-    int RightChoice(int list) const { return list % spec_.choices + 1; }
+    int RightChoice(int list) const { return list % plan_.choices + 1; }
 
 private:
     void FillId(cv::Mat& image, const LayoutPage& page, IdField field, int value, double dpi) {
@@ -96,7 +96,7 @@ private:
         }
     }
 
-    SheetSpec spec_;
+    SheetPlan plan_;
     SheetLayout layout_;
     std::mt19937 random_{20261216};
 };

@@ -12,10 +12,10 @@ namespace {
 // Every question answered: right, except every third one, which takes the next choice.
 Student MixedStudent(const GradeFixture& fixture) {
     Student student;
-    for (int list = 1; list <= fixture.spec().objective; ++list) {
+    for (int list = 1; list <= fixture.plan().objective; ++list) {
         int choice = fixture.RightChoice(list);
         if (list % 3 == 0) {
-            choice = choice % fixture.spec().choices + 1;
+            choice = choice % fixture.plan().choices + 1;
         }
         student.answers[list] = {{choice, list % 4 == 1 ? Pencil::MidGray : Pencil::Dark}};
     }
@@ -95,7 +95,7 @@ TEST(PageGradingTest, FlagsBlanksDoubleMarksAndFaintMarks) {
     GradeFixture fixture;
     const AnswerKey key = fixture.Key();
     Student student;
-    for (int list = 1; list <= fixture.spec().objective; ++list) {
+    for (int list = 1; list <= fixture.plan().objective; ++list) {
         student.answers[list] = {{fixture.RightChoice(list), Pencil::Dark}};
     }
     student.answers.erase(2);                                       // blank
@@ -125,18 +125,18 @@ TEST(PageGradingTest, FlagsBlanksDoubleMarksAndFaintMarks) {
 }
 
 TEST(PageGradingTest, GradesFormBThroughItsOrder) {
-    SheetSpec spec;
-    spec.objective = 10;
-    spec.written = 0;
-    spec.forms = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}};
-    GradeFixture fixture(spec);
+    SheetPlan plan;
+    plan.objective = 10;
+    plan.written = 0;
+    plan.forms = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {10, 9, 8, 7, 6, 5, 4, 3, 2, 1}};
+    GradeFixture fixture(plan);
     const AnswerKey key = fixture.Key();
     Student student;
     student.form = 1;
     for (int list = 1; list <= 10; ++list) {
         // Right on the even list numbers only.
         const int choice = list % 2 == 0 ? fixture.RightChoice(list)
-                                         : fixture.RightChoice(list) % spec.choices + 1;
+                                         : fixture.RightChoice(list) % plan.choices + 1;
         student.answers[list] = {{choice, Pencil::Dark}};
     }
     student.classNumber = 7;

@@ -59,9 +59,9 @@ std::vector<std::string> Lines(const std::string& text) {
 class QuorvaneGradeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WriteFileBytes(folder / "sheet.json", SheetLayoutJson(fixture.spec()));
+        WriteFileBytes(folder / "sheet.json", SheetLayoutJson(fixture.plan()));
         std::string key = "# list choice points\n";
-        for (int list = 1; list <= fixture.spec().objective; ++list) {
+        for (int list = 1; list <= fixture.plan().objective; ++list) {
             key += std::to_string(list) + " " + std::to_string(fixture.RightChoice(list)) +
                    (list % 2 == 0 ? " 2\n" : "\n");
         }
@@ -70,10 +70,10 @@ protected:
 
     Student MakeStudent(int index) const {
         Student student;
-        for (int list = 1; list <= fixture.spec().objective; ++list) {
+        for (int list = 1; list <= fixture.plan().objective; ++list) {
             const bool right = list % (index + 2) != 0;
             const int choice = right ? fixture.RightChoice(list)
-                                     : fixture.RightChoice(list) % fixture.spec().choices + 1;
+                                     : fixture.RightChoice(list) % fixture.plan().choices + 1;
             student.answers[list] = {{choice, Pencil::Dark}};
         }
         student.classNumber = 2;
@@ -83,7 +83,7 @@ protected:
 
     double Score(int index) const {
         double score = 0.0;
-        for (int list = 1; list <= fixture.spec().objective; ++list) {
+        for (int list = 1; list <= fixture.plan().objective; ++list) {
             score += list % (index + 2) != 0 ? (list % 2 == 0 ? 2.0 : 1.0) : 0.0;
         }
         return score;
@@ -130,7 +130,7 @@ TEST_F(QuorvaneGradeTest, GradesAPdfAndImagesAndRefusesAnotherExamsSheet) {
     ASSERT_TRUE(csv.starts_with("\xEF\xBB\xBF")) << csv;
     const std::vector<std::string> lines = Lines(csv.substr(3));
     std::string header = "file,page,class,number,form";
-    for (int list = 1; list <= fixture.spec().objective; ++list) {
+    for (int list = 1; list <= fixture.plan().objective; ++list) {
         header += ",q" + std::to_string(list);
     }
     header += ",score,check";

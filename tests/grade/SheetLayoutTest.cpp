@@ -7,17 +7,17 @@ namespace quorvane {
 namespace {
 
 using testing::SheetLayoutJson;
-using testing::SheetSpec;
+using testing::SheetPlan;
 
 TEST(SheetLayoutTest, ReadsEveryPartOfTheLayout) {
-    SheetSpec spec;
-    spec.objective = 80; // two pages
-    spec.forms = {{}, {}};
+    SheetPlan plan;
+    plan.objective = 80; // two pages
+    plan.forms = {{}, {}};
     for (int list = 1; list <= 82; ++list) {
-        spec.forms[0].push_back(list);
-        spec.forms[1].push_back(83 - list);
+        plan.forms[0].push_back(list);
+        plan.forms[1].push_back(83 - list);
     }
-    const SheetLayoutRead read = ParseSheetLayout("\xEF\xBB\xBF" + SheetLayoutJson(spec));
+    const SheetLayoutRead read = ParseSheetLayout("\xEF\xBB\xBF" + SheetLayoutJson(plan));
     ASSERT_TRUE(read.layout) << read.error;
     const SheetLayout& layout = *read.layout;
     EXPECT_EQ(layout.examId, "3f9a0c1d");
@@ -43,10 +43,10 @@ TEST(SheetLayoutTest, ReadsEveryPartOfTheLayout) {
 }
 
 TEST(SheetLayoutTest, WithoutFormsOneFormAInListOrder) {
-    SheetSpec spec;
-    spec.objective = 4;
-    spec.written = 1;
-    const SheetLayoutRead read = ParseSheetLayout(SheetLayoutJson(spec));
+    SheetPlan plan;
+    plan.objective = 4;
+    plan.written = 1;
+    const SheetLayoutRead read = ParseSheetLayout(SheetLayoutJson(plan));
     ASSERT_TRUE(read.layout) << read.error;
     ASSERT_EQ(read.layout->forms.size(), 1u);
     EXPECT_EQ(read.layout->forms[0].name, "A");

@@ -112,28 +112,28 @@ void DrawLabel(cv::Mat& image, const LayoutPage& page, double x, double y, const
 
 } // namespace
 
-std::string SheetLayoutJson(const SheetSpec& spec) {
+std::string SheetLayoutJson(const SheetPlan& plan) {
     std::ostringstream json;
-    json << "{\n  \"format\": \"quorvane-answer-sheet/1\",\n  \"exam_id\": \"" << spec.examId
-         << "\",\n  \"title\": \"단원 평가\",\n  \"choices\": " << spec.choices
+    json << "{\n  \"format\": \"quorvane-answer-sheet/1\",\n  \"exam_id\": \"" << plan.examId
+         << "\",\n  \"title\": \"단원 평가\",\n  \"choices\": " << plan.choices
          << ",\n  \"questions\": [";
-    const int total = spec.objective + spec.written;
+    const int total = plan.objective + plan.written;
     for (int number = 1; number <= total; ++number) {
         json << (number == 1 ? "" : ", ") << "{\"number\": " << number << ", \"list\": " << number
-             << ", \"answer_type\": \"" << (number <= spec.objective ? "obj" : "sbj") << "\"}";
+             << ", \"answer_type\": \"" << (number <= plan.objective ? "obj" : "sbj") << "\"}";
     }
     json << "],\n  \"forms\": [";
-    for (std::size_t form = 0; form < spec.forms.size(); ++form) {
+    for (std::size_t form = 0; form < plan.forms.size(); ++form) {
         json << (form == 0 ? "" : ", ") << "{\"name\": \"" << static_cast<char>('A' + form)
              << "\", \"order\": [";
-        for (std::size_t k = 0; k < spec.forms[form].size(); ++k) {
-            json << (k == 0 ? "" : ", ") << spec.forms[form][k];
+        for (std::size_t k = 0; k < plan.forms[form].size(); ++k) {
+            json << (k == 0 ? "" : ", ") << plan.forms[form][k];
         }
         json << "]}";
     }
     json << "],\n  \"pages\": [";
     const int perPage = kRowsPerColumn * kColumnsPerPage;
-    const int pages = std::max(1, (spec.objective + perPage - 1) / perPage);
+    const int pages = std::max(1, (plan.objective + perPage - 1) / perPage);
     for (int page = 1; page <= pages; ++page) {
         json << (page == 1 ? "" : ",") << "{\n    \"page\": " << page
              << ", \"width\": " << Number(kPageWidth) << ", \"height\": " << Number(kPageHeight)
@@ -149,18 +149,18 @@ std::string SheetLayoutJson(const SheetSpec& spec) {
         }
         json << "],\n    \"qr\": {\"x\": " << Number(kPageWidth - 150.0)
              << ", \"y\": " << Number(kPageHeight - 130.0) << ", \"size\": " << Number(kQrSide)
-             << ", \"text\": \"QVS1:" << spec.examId << ":" << page << "\"},\n    \"bubbles\": [";
+             << ", \"text\": \"QVS1:" << plan.examId << ":" << page << "\"},\n    \"bubbles\": [";
         const double firstTop = page == 1 ? kFirstRowTop : kLaterPageFirstRowTop;
         bool first = true;
         for (int index = 0; index < perPage; ++index) {
             const int number = (page - 1) * perPage + index + 1;
-            if (number > spec.objective) {
+            if (number > plan.objective) {
                 break;
             }
             const int column = index / kRowsPerColumn;
             const int row = index % kRowsPerColumn;
             const double y = firstTop - row * kRowStep - (row / kRowsPerGroup) * kGroupGap;
-            for (int choice = 1; choice <= spec.choices; ++choice) {
+            for (int choice = 1; choice <= plan.choices; ++choice) {
                 const double x =
                     kColumnLeft + column * kColumnStep + 30.0 + (choice - 1) * kChoiceStep;
                 json << (first ? "" : ",") << "\n      {\"question\": " << number
@@ -170,7 +170,7 @@ std::string SheetLayoutJson(const SheetSpec& spec) {
         }
         json << "],\n    \"form_bubbles\": [";
         if (page == 1) {
-            for (std::size_t form = 0; form < spec.forms.size(); ++form) {
+            for (std::size_t form = 0; form < plan.forms.size(); ++form) {
                 json << (form == 0 ? "" : ", ") << "{\"form\": \"" << static_cast<char>('A' + form)
                      << "\", " << Circle(kFormLeft + form * kFormStep, kIdTop) << "}";
             }
@@ -194,8 +194,8 @@ std::string SheetLayoutJson(const SheetSpec& spec) {
         }
         json << "],\n    \"boxes\": [";
         if (page == pages) {
-            for (int k = 0; k < spec.written; ++k) {
-                json << (k == 0 ? "" : ", ") << "{\"question\": " << spec.objective + k + 1
+            for (int k = 0; k < plan.written; ++k) {
+                json << (k == 0 ? "" : ", ") << "{\"question\": " << plan.objective + k + 1
                      << ", \"x\": 300, \"y\": " << Number(kPageHeight - 200.0 - k * 30.0)
                      << ", \"width\": 200, \"height\": 24}";
             }

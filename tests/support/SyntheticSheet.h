@@ -16,7 +16,7 @@
 
 namespace quorvane::testing {
 
-struct SheetSpec {
+struct SheetPlan {
     std::string examId = "3f9a0c1d";
     int objective = 20; // objective questions, list numbers 1..objective
     int written = 2;    // short-answer questions after them
@@ -25,10 +25,10 @@ struct SheetSpec {
     std::vector<std::vector<int>> forms;
 };
 
-// Layout JSON text for an A4 sheet of the spec: marks 6 mm square 10 mm from the edges, the
+// Layout JSON text for an A4 sheet of the plan: marks 6 mm square 10 mm from the edges, the
 // QR code top right, 반/번호 digit columns and form bubbles top left, objective rows in groups
 // of five, 25 to a column, three columns to a page.
-std::string SheetLayoutJson(const SheetSpec& spec);
+std::string SheetLayoutJson(const SheetPlan& plan);
 
 // The base raster of a layout page at dpi: 8-bit grey, white paper.
 using BasePageSource = std::function<cv::Mat(const SheetLayout&, const LayoutPage&, double dpi)>;
