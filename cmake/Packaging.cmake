@@ -64,7 +64,8 @@ down two columns per A4 page with their numbers, difficulty stars, answers and
 explanations; a student paper, a solutions booklet and an answer key can be
 written beside the teacher paper.
 .
-The program quorvane-build writes the papers without a window. A sample exam
+The program quorvane-build writes the papers without a window; quorvane-grade
+grades scanned answer sheets and writes the scores and an item analysis. A sample exam
 is installed in /opt/velmorra/kestrune, the program folder read by default.")
 
 include(CPack)

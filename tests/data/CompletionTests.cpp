@@ -61,10 +61,10 @@ protected:
     }
 
     // What a Tab at the end of line offers, sorted.
-    std::vector<std::string> Offered(const std::string& line) {
+    std::vector<std::string> Offered(const std::string& line,
+                                     const char* script = QUORVANE_COMPLETION_SCRIPT) {
         const testing::ProcessResult result = RunProcess(
-            kBash, {"-c", kCompleteLine, "bash", QUORVANE_COMPLETION_SCRIPT, line, work.string()},
-            temp.path);
+            kBash, {"-c", kCompleteLine, "bash", script, line, work.string()}, temp.path);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         std::vector<std::string> offered;
         for (const std::string& word : Lines(result.out)) {
@@ -131,6 +131,39 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Offered(row.line), row.offered);
+    }
+}
+
+TEST_F(Completion, OffersTheGradersOptionsLayoutFilesAndScans) {
+    testing::WriteFile(work / "sheet.json", "{}");
+    testing::WriteFile(work / "scan.pdf", "%PDF");
+    testing::WriteFile(work / "page.jpg", "");
+    const testing::ProcessResult help = RunProcess(QUORVANE_GRADE_EXE, {"--help"}, temp.path);
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    const std::set<std::string> options = testing::LongOptions(help.out);
+    ASSERT_TRUE(options.contains("--sheet"));
+    const std::vector<std::string> offered =
+        Offered("quorvane-grade --", QUORVANE_GRADE_COMPLETION);
+    EXPECT_EQ(offered, std::vector<std::string>(options.begin(), options.end()));
+
+    struct Row {
+        const char* name;
+        const char* line;
+        std::vector<std::string> offered;
+    };
+    const Row rows[] = {
+        {"layout files and folders after --sheet",
+         "quorvane-grade --sheet ",
+         {"exams", "sheet.json"}},
+        {"any file after --key", "quorvane-grade --key e", {"exam.txt", "exams"}},
+        {"folders after --out", "quorvane-grade --out=", {"exams"}},
+        {"scans and folders as arguments",
+         "quorvane-grade --key k ",
+         {"exams", "page.jpg", "scan.pdf"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Offered(row.line, QUORVANE_GRADE_COMPLETION), row.offered);
     }
 }
 
