@@ -19,6 +19,13 @@ constexpr std::string_view kQrPrefix = "QVS1:";
 // of its side as white border around it (its quiet zone may be cut by the layout's square).
 constexpr double kQrPixelsPerPoint = 4.0;
 constexpr double kQrBorderShare = 0.25;
+// A code zbar cannot read in grey (blurred, and speckled or compressed on top) is read again
+// cleaned: a median of this aperture, in pixels of the upright copy, takes out specks well
+// under a module (a module of 0.85 mm is near 10 pixels there); the blur is then taken back
+// by an unsharp mask of this radius and weight before Otsu's threshold makes it black and white.
+constexpr int kQrDespeckleAperture = 5;
+constexpr double kQrUnsharpSigma = 6.0;
+constexpr double kQrUnsharpWeight = 1.0;
 // Upright first, then upside down, then the quarter turns.
 constexpr std::array<int, 4> kTurnsTried = {0, 2, 1, 3};
 constexpr std::size_t kCorners = 4;
@@ -70,7 +77,17 @@ std::optional<std::string> ReadQr(const cv::Mat& gray, const cv::Matx33d& toScan
     const double border = qr.size * kQrBorderShare;
     const PointRect region{qr.x - border, qr.y - border, qr.size + 2.0 * border,
                            qr.size + 2.0 * border};
-    return ReadUprightQr(WarpRegion(gray, toScan, region, kQrPixelsPerPoint));
+    const cv::Mat upright = WarpRegion(gray, toScan, region, kQrPixelsPerPoint);
+    if (std::optional<std::string> text = ReadUprightQr(upright)) {
+        return text;
+    }
+    cv::Mat clean;
+    cv::medianBlur(upright, clean, kQrDespeckleAperture);
+    cv::Mat spread;
+    cv::GaussianBlur(clean, spread, cv::Size(), kQrUnsharpSigma);
+    cv::addWeighted(clean, 1.0 + kQrUnsharpWeight, spread, -kQrUnsharpWeight, 0.0, clean);
+    cv::threshold(clean, clean, 0, UCHAR_MAX, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    return ReadUprightQr(clean);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 #include <qrencode.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -238,9 +239,12 @@ cv::Mat DrawBasePage(const SheetLayout& layout, const LayoutPage& page, double d
 
 BasePageSource RenderedBasePage(const std::string& pdfPath) {
     return [pdfPath](const SheetLayout&, const LayoutPage& page, double dpi) {
-        const std::string stem = (std::filesystem::temp_directory_path() /
-                                  ("quorvane-sheet-" + std::to_string(page.page)))
-                                     .string();
+        // A name of this process's own: tests may render in parallel.
+        static int renders = 0;
+        const std::string stem =
+            (std::filesystem::temp_directory_path() /
+             ("quorvane-sheet-" + std::to_string(::getpid()) + "-" + std::to_string(++renders)))
+                .string();
         const std::string command = "pdftoppm -gray -singlefile -r " +
                                     std::to_string(static_cast<int>(dpi)) + " -f " +
                                     std::to_string(page.page) + " -l " + std::to_string(page.page) +
@@ -248,7 +252,10 @@ BasePageSource RenderedBasePage(const std::string& pdfPath) {
         if (std::system(command.c_str()) != 0) {
             return cv::Mat();
         }
-        return cv::imread(stem + ".pgm", cv::IMREAD_GRAYSCALE);
+        cv::Mat image = cv::imread(stem + ".pgm", cv::IMREAD_GRAYSCALE);
+        std::error_code ignored;
+        std::filesystem::remove(stem + ".pgm", ignored);
+        return image;
     };
 }
 
