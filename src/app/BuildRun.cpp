@@ -31,6 +31,7 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     ExamListFile list = LoadExamListFile(GetProgramAppFolder(), examList, &checkLimits);
     report.listPath = list.path;
     report.listProblem = list.problem;
+    report.entriesLeftOut = list.entriesLeftOut;
 
     composer.showAnswers = true;
     composer.showExplanations = true;

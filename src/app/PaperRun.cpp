@@ -1,5 +1,6 @@
 #include "app/PaperRun.h"
 
+#include "app/AnswerSheetRun.h"
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
 #include "app/ListCheckRun.h"
@@ -33,6 +34,8 @@ constexpr PaperKindInfo kPaperKinds[] = {
     {PaperKind::Student, "student", "quorv-student.pdf", &StudentPaper},
     {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper},
     {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper},
+    // Not a paper of the question flow: made by BuildAnswerSheet.
+    {PaperKind::AnswerSheet, "answer-sheet", "quorv-answer-sheet.pdf", nullptr},
 };
 
 constexpr std::string_view kOutputFolder = "/quorv";
@@ -63,7 +66,7 @@ std::vector<PaperKind> UniqueKinds(const std::vector<PaperKind>& kinds) {
 }
 
 bool AsksForForms(const PaperRequest& request) {
-    return request.forms >= kMinForms;
+    return request.formCount >= kMinForms;
 }
 
 // The run of a program started with no options: the specified paper, byte for byte, with the
@@ -71,6 +74,19 @@ bool AsksForForms(const PaperRequest& request) {
 bool IsSpecifiedRun(const PaperRequest& request) {
     return UniqueKinds(request.papers) == std::vector<PaperKind>{PaperKind::Teacher} &&
            !request.title && !request.subtitle && !AsksForForms(request);
+}
+
+// The dealt forms as the answer sheet takes them: names and 1-based list numbers.
+std::vector<SheetForm> SheetForms(const ExamFormSet& set) {
+    std::vector<SheetForm> forms;
+    for (const ExamForm& form : set.forms) {
+        SheetForm sheet{std::string(1, form.letter), {}};
+        for (const std::size_t index : form.order) {
+            sheet.order.push_back(static_cast<int>(index + 1));
+        }
+        forms.push_back(std::move(sheet));
+    }
+    return forms;
 }
 
 // What the deal reads of each record, in the list's order.
@@ -118,6 +134,7 @@ struct RunInputs {
     std::string outputFolder;
     std::string title; // CP949
     std::string subtitle;
+    std::string examId;
     bool documentInfo = false;
 };
 
@@ -269,6 +286,21 @@ void BuildFormMap(const RunInputs& inputs, ExamList& examList, PaperRunResult& r
     composer->FreeDocument();
 }
 
+// The answer sheet of the run's exam, beside its papers.
+PaperResult BuildSheet(const RunInputs& inputs, const ExamList& examList, PaperRunResult& result) {
+    AnswerSheetJob job;
+    job.examId = inputs.examId;
+    job.title = inputs.title;
+    job.subtitle = inputs.subtitle;
+    job.choices = inputs.request.choices;
+    // Dealt forms, when the run deals them; else the request's own.
+    job.forms = result.forms.forms.empty() ? inputs.request.forms : SheetForms(result.forms);
+    job.fonts = inputs.fonts.value_or(PaperFontFiles{});
+    job.outputFolder = inputs.outputFolder;
+    job.creator = inputs.documentInfo ? kCreator : "";
+    return BuildAnswerSheet(job, examList, result.problems);
+}
+
 } // namespace
 
 std::string_view PaperKindName(PaperKind kind) {
@@ -297,6 +329,14 @@ std::string PaperFileName(PaperKind kind, char form) {
     return name;
 }
 
+bool PrintsListTitles(const PaperRequest& request) {
+    return !IsSpecifiedRun(request);
+}
+
+bool EmbedsAnyFonts(const PaperRequest& request) {
+    return EmbedsFonts(request);
+}
+
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
     // Refused before anything is read or written.
@@ -306,19 +346,25 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     }
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
-    if (request.title && !(title = Cp949FromUtf8(*request.title))) {
-        result.refusal = "the title cannot be written in CP949 (the PDF's Korean text)";
-        return result;
+    if (request.title) {
+        result.refusal = TitleOptionRefusal("title", *request.title, title);
     }
-    if (request.subtitle && !(subtitle = Cp949FromUtf8(*request.subtitle))) {
-        result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
+    if (result.refusal.empty() && request.subtitle) {
+        result.refusal = TitleOptionRefusal("subtitle", *request.subtitle, subtitle);
+    }
+    if (!result.refusal.empty()) {
         return result;
     }
     std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {
         fonts = FindPaperFonts(request.fontFolder);
-        if (!fonts->problem.empty()) {
-            result.refusal = fonts->problem;
+        // A font the library would refuse is refused here, before the first paper is written.
+        std::string problem = fonts->problem;
+        if (problem.empty()) {
+            LoadPaperFontsTrial(*fonts, problem);
+        }
+        if (!problem.empty()) {
+            result.refusal = problem;
             return result;
         }
     }
@@ -327,7 +373,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, false};
+    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, {}, false};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
@@ -338,10 +384,15 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ListCheckLimits checkLimits = PaperListCheckLimits(inputs.programFolder);
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList, &checkLimits);
     result.listPath = list.path;
+    inputs.examId = list.examId;
     result.listProblem = list.problem;
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
                                    DescribeListProblem(list.problem, list.path, list.encoding)});
+    }
+    if (list.entriesLeftOut > 0) {
+        result.problems.push_back({BuildProblem::Kind::Pages, static_cast<int>(kMaxExamEntries + 1),
+                                   list.path, DescribeEntryLimit(list.entriesLeftOut)});
     }
     for (const ListWarning& warning : list.warnings) {
         result.problems.push_back(
@@ -353,20 +404,38 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     inputs.title = ChooseText(title, specified ? std::nullopt : list.title, kPaperTitle);
     inputs.subtitle =
         ChooseText(subtitle, specified ? std::nullopt : list.subtitle, kPaperSubtitle);
+    // The list's texts, where they are printed: a lost character is told, a text too long to
+    // draw refuses the run before any paper is written.
+    if (!specified) {
+        for (const ListText& text : ListTexts(list, title, subtitle)) {
+            if (text.lossy) {
+                result.problems.push_back(
+                    {BuildProblem::Kind::Check, 0, list.path, LossyListTextWarning(text.member)});
+            }
+            if (std::string refusal =
+                    TitleLengthRefusal(text.member, "the exam list's", *text.cp949);
+                !refusal.empty()) {
+                result.refusal = std::move(refusal);
+                return result;
+            }
+        }
+    }
     result.title = Utf8FromCp949(inputs.title);
     result.subtitle = Utf8FromCp949(inputs.subtitle);
 
     if (AsksForForms(request)) {
         result.forms = DealExamForms(FormQuestionsOf(examList), ReadFileBytes(list.path),
-                                     request.seed, request.forms);
+                                     request.seed, request.formCount);
     }
 
     std::unordered_set<std::string> toldImages;
     EnsureDirectory(inputs.outputFolder);
     for (const PaperKind kind : UniqueKinds(request.papers)) {
-        // The teacher paper keeps the list's order; every other paper is written per form.
+        // The teacher paper keeps the list's order and one answer sheet serves every form; the
+        // student, solutions and key papers are written per form.
         std::vector<const ExamForm*> forms;
-        if (kind == PaperKind::Teacher || result.forms.forms.empty()) {
+        if (kind == PaperKind::Teacher || kind == PaperKind::AnswerSheet ||
+            result.forms.forms.empty()) {
             forms.push_back(nullptr);
         } else {
             for (const ExamForm& form : result.forms.forms) {
@@ -378,7 +447,10 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
                 result.cancelled = true;
                 return result;
             }
-            result.papers.push_back(BuildPaper(inputs, kind, form, examList, result, toldImages));
+            result.papers.push_back(
+                kind == PaperKind::AnswerSheet
+                    ? BuildSheet(inputs, examList, result)
+                    : BuildPaper(inputs, kind, form, examList, result, toldImages));
             if (Cancelled(cancel) && !result.papers.back().written) {
                 result.cancelled = true;
                 return result;

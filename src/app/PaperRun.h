@@ -5,6 +5,7 @@
 
 #include "app/BuildRun.h"
 #include "exam/ExamForms.h"
+#include "sheet/AnswerSheet.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,12 +22,20 @@ enum class PaperKind {
     Student,   // quorv-student.pdf: shared texts and questions, name fields on page 1
     Solutions, // quorv-solutions.pdf: every question's number, answer and explanation
     Key,       // quorv-key.pdf: every question's number and answer, packed densely
+    // quorv-answer-sheet.pdf: bubbles for the objective questions, boxes for the others, with
+    // its layout file quorv-answer-sheet.json beside it
+    AnswerSheet,
 };
 
+// The papers of the questions themselves, which the window shows.
 inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
                                                PaperKind::Solutions, PaperKind::Key};
+// What --paper all writes: those and the answer sheet.
+inline constexpr PaperKind kPaperKindsOfAll[] = {PaperKind::Teacher, PaperKind::Student,
+                                                 PaperKind::Solutions, PaperKind::Key,
+                                                 PaperKind::AnswerSheet};
 
-// "teacher", "student", "solutions", "key".
+// "teacher", "student", "solutions", "key", "answer-sheet".
 std::string_view PaperKindName(PaperKind kind);
 // What is told when the PDF library cannot open a document and no font is to blame.
 inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
@@ -41,6 +50,9 @@ std::string PaperFileName(PaperKind kind, char form);
 // The form map's file names in <user folder>/quorv/.
 inline constexpr char kFormMapCsvName[] = "quorv-forms.csv";
 inline constexpr char kFormMapPdfName[] = "quorv-forms.pdf";
+
+// The answer sheet's layout file, beside it.
+inline constexpr char kAnswerSheetLayoutFile[] = "quorv-answer-sheet.json";
 
 // What one run is asked to make. The defaults are the run of a program started with no
 // options: the teacher paper alone, on the platform's folders, with its specified fonts.
@@ -61,9 +73,14 @@ struct PaperRequest {
     // Exam forms (kMinForms to kMaxForms; 0: none): the student, solutions and key papers are
     // written once per form, in its order, and the form map beside them. The teacher paper
     // keeps the list's order.
-    int forms = 0;
+    int formCount = 0;
     // Chooses the deal of the forms, with the exam list's bytes.
     std::uint64_t seed = 0;
+    // The answer sheet's bubbles per objective question: 4 or 5.
+    int choices = 5;
+    // The exam's forms, for the answer sheet's form bubbles and layout file; empty: the single
+    // form "A" in exam list order.
+    std::vector<SheetForm> forms;
 };
 
 // Something the run could not use, for the user, with the question it concerns.
@@ -114,6 +131,12 @@ struct PaperRunResult {
     // The form map files written (quorv-forms.csv, quorv-forms.pdf), each once written.
     std::vector<std::string> formMapPaths;
 };
+
+// True when a paper of the request prints the exam list's title and subtitle (where no option
+// replaces them): every run but the one of a program started with no options.
+bool PrintsListTitles(const PaperRequest& request);
+// True when a paper of the request embeds its fonts.
+bool EmbedsAnyFonts(const PaperRequest& request);
 
 // Writes the papers of the request. Reads no process-wide folder setting, so runs on other
 // threads do not disturb each other. cancel, when given, is polled between steps; a paper

@@ -3,6 +3,7 @@
 #include "pdf/DocumentOutput.h"
 #include "images/ImageOpenAhead.h"
 #include "images/PassThroughImage.h"
+#include "pdf/SaveTestHooks.h"
 
 #include <hpdf_doc.h>
 #include <unistd.h>
@@ -37,8 +38,9 @@ bool WriteDocumentFile(HPDF_Doc document, int descriptor, LibraryErrorLog& error
     std::optional<ImageOpenAhead> openAhead;
     try {
         std::vector<const PngFileData*> files = PassThroughFileData(document);
-        if (files.size() >= kMinImagesToOpenAhead) {
-            openAhead.emplace(std::move(files));
+        const std::size_t maxOpen = ImageOpenAhead::DescriptorsToSpare();
+        if (files.size() >= kMinImagesToOpenAhead && maxOpen > 0) {
+            openAhead.emplace(std::move(files), maxOpen);
             output.OpenAheadWith(&*openAhead);
         }
     } catch (const std::bad_alloc&) {
@@ -48,7 +50,8 @@ bool WriteDocumentFile(HPDF_Doc document, int descriptor, LibraryErrorLog& error
     output.OpenAheadWith(nullptr);
     openAhead.reset();
     if (!errors.TakePending(document)) {
-        if (output.Flush() && fsync(descriptor) != 0) {
+        const auto flushToDisk = detail::saveTestHooks.flushToDisk;
+        if (output.Flush() && (flushToDisk ? flushToDisk(descriptor) : fsync(descriptor)) != 0) {
             const int error = errno;
             output.Fail(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(error), std::strerror(error));
         }

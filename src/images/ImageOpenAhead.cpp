@@ -1,6 +1,10 @@
 #include "images/ImageOpenAhead.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <new>
@@ -37,6 +41,50 @@ ImageOpenAhead::~ImageOpenAhead() {
     }
 }
 
+namespace {
+
+// Where the process's open descriptors are listed, one entry each.
+constexpr char kOwnDescriptors[] = "/proc/self/fd";
+
+// Descriptors open now, or nullopt when they cannot be listed.
+std::optional<std::size_t> OpenDescriptorCount() {
+    DIR* const folder = opendir(kOwnDescriptors);
+    if (folder == nullptr) {
+        return std::nullopt;
+    }
+    std::size_t count = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (entry->d_name[0] != '.') {
+            ++count;
+        }
+    }
+    closedir(folder);
+    return count - 1; // the listing's own
+}
+
+bool OutOfDescriptors(const DataReadFailure& failure) {
+    return failure.errorNo == HPDF_FILE_OPEN_ERROR &&
+           (failure.detailNo == EMFILE || failure.detailNo == ENFILE);
+}
+
+} // namespace
+
+std::size_t ImageOpenAhead::DescriptorsToSpare() {
+    struct rlimit limit {};
+    const std::optional<std::size_t> open = OpenDescriptorCount();
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || !open) {
+        return 0;
+    }
+    if (limit.rlim_cur == RLIM_INFINITY) {
+        return kDefaultMaxOpen;
+    }
+    const std::uint64_t used = std::uint64_t{*open} + kReservedDescriptors;
+    return limit.rlim_cur <= used
+               ? 0
+               : static_cast<std::size_t>(std::min<std::uint64_t>(kDefaultMaxOpen,
+                                                                  limit.rlim_cur - used));
+}
+
 std::size_t ImageOpenAhead::OpenedCount() const {
     const std::lock_guard<std::mutex> lock(mutex);
     return openedCount;
@@ -71,8 +119,10 @@ void ImageOpenAhead::Close(int descriptor) {
     {
         const std::lock_guard<std::mutex> lock(mutex);
         try {
-            givenBack.push_back(descriptor);
-            return;
+            if (!finished) { // else nothing would close it before the end of the save
+                givenBack.push_back(descriptor);
+                return;
+            }
         } catch (const std::bad_alloc&) {
         }
     }
@@ -114,10 +164,10 @@ void ImageOpenAhead::OpenAll() {
     for (std::size_t index = 0;;) {
         try {
             if (!ClaimNext(index)) {
-                return;
+                break;
             }
         } catch (const std::bad_alloc&) {
-            return; // nothing claimed: the save opens the rest itself
+            break; // nothing claimed: the save opens the rest itself
         }
         Entry entry;
         try {
@@ -125,12 +175,22 @@ void ImageOpenAhead::OpenAll() {
         } catch (const std::bad_alloc&) {
             entry.leftToSave = true; // no memory for the failure's reason
         }
+        // Out of descriptors the thread holds too many already: the save opens this file and
+        // every later one itself, once it has closed those handed to it.
+        const bool outOfDescriptors = !entry.leftToSave && OutOfDescriptors(entry.failure);
+        entry.leftToSave = entry.leftToSave || outOfDescriptors;
         entry.done = true;
         const std::lock_guard<std::mutex> lock(mutex);
         claimed[index - taken] = std::move(entry);
         ++openedCount;
         changed.notify_all();
+        if (outOfDescriptors) {
+            break;
+        }
     }
+    std::unique_lock<std::mutex> lock(mutex);
+    finished = true;
+    CloseGivenBack(lock);
 }
 
 } // namespace quorvane

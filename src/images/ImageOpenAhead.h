@@ -28,6 +28,14 @@ class ImageOpenAhead {
 public:
     // Files open ahead of the save, at most.
     static constexpr std::size_t kDefaultMaxOpen = 64;
+    // Descriptors left to everything else when the open-ahead's share is worked out: the paper's
+    // file, the save's own reads, the libraries.
+    static constexpr std::size_t kReservedDescriptors = 16;
+
+    // How many files may be opened ahead now: the process's descriptor limit less the
+    // descriptors open and kReservedDescriptors, at most kDefaultMaxOpen; 0 when there is no room
+    // (or the open descriptors cannot be counted).
+    static std::size_t DescriptorsToSpare();
 
     // files: the images' data in the order the save writes them, borrowed for the object's life.
     explicit ImageOpenAhead(std::vector<const PngFileData*> files,
@@ -41,10 +49,12 @@ public:
     // started on it: waits while it is being opened. The descriptor is the caller's until it
     // gives it back with Close. nullopt when the caller must open the file itself: the thread
     // has not reached it (the caller then opens it rather than wait, and the thread passes over
-    // it), it is not the next file, or the thread ran out of memory on it.
+    // it), it is not the next file, or the thread ran out of memory or of descriptors on it (it
+    // then opens no more, and the caller opens every file after).
     std::optional<OpenedImageFile> Take(const PngFileData& data);
 
-    // Hands a descriptor from Take back, to be closed on the thread.
+    // Hands a descriptor from Take back, to be closed on the thread (at once, once the thread
+    // has stopped).
     void Close(int descriptor);
 
     // Files the thread has opened, or failed to open, so far (for tests).
@@ -76,6 +86,7 @@ private:
     std::size_t next = 0;       // the next file the thread may claim
     std::size_t openedCount = 0;
     bool stopping = false;
+    bool finished = false; // the thread opens no more and closes nothing given back
     Entry current; // handed out last: its failure stays valid until the next Take
     std::thread opener;
 };

@@ -3,6 +3,7 @@
 #include "layout/DrawnImages.h"
 #include "images/PngChunks.h"
 #include "images/PngDataCheck.h"
+#include "images/PngExtent.h"
 
 #include <new>
 #include <system_error>
@@ -62,15 +63,29 @@ bool ImageVerifier::Known(const FileIdentity& identity, ImageVerdict& verdict) {
     return true;
 }
 
-ImageVerifier::Outcome ImageVerifier::Check(const std::string& path, PngDataCheck& check) {
+// Reads the open file up to its IEND chunk (a file whose chunk headers do not fit in it is
+// refused unread) and verifies those bytes.
+ImageVerifier::Outcome ImageVerifier::Check(const RegularFile& file, PngDataCheck& check) {
     Outcome outcome;
-    const std::optional<RegularFileBytes> file = ReadRegularFile(path, PngLayout::kMaxLength);
-    if (!file) {
+    if (file.GetState() != RegularFile::State::Open ||
+        file.Identity().size > PngLayout::kMaxLength) {
+        return outcome;
+    }
+    const std::optional<std::uint64_t> extent = PngExtent(file);
+    std::string bytes;
+    if (extent) {
+        bytes.resize(static_cast<std::size_t>(*extent));
+        if (!file.ReadAt(0, bytes.data(), bytes.size())) {
+            return outcome;
+        }
+    }
+    if (!file.Unchanged()) { // nothing remembered: this version is gone
+        outcome.verdict = ImageVerdict::Damaged;
         return outcome;
     }
     outcome.read = true;
-    outcome.identity = file->identity;
-    const std::optional<PngLayout> png = ParsePngLayout(file->bytes);
+    outcome.identity = file.Identity();
+    const std::optional<PngLayout> png = extent ? ParsePngLayout(bytes) : std::nullopt;
     if (!png) {
         outcome.verdict = ImageVerdict::Cleared; // not passed through: nothing to verify
         return outcome;
@@ -96,17 +111,23 @@ void ImageVerifier::Record(const FileIdentity& claimed, const Outcome& outcome) 
 }
 
 ImageVerdict ImageVerifier::Verdict(const std::string& path) {
-    const FileStatus status = StatFile(path);
-    if (status.kind == FileKind::Missing) {
+    const RegularFile file(path);
+    switch (file.GetState()) {
+    case RegularFile::State::OpenFailed:
         return ImageVerdict::Unchecked;
-    }
-    if (status.kind == FileKind::Other) {
+    case RegularFile::State::NotRegular:
         return ImageVerdict::NotRegular;
+    case RegularFile::State::Open:
+        break;
     }
-    return Verdict(path, status.identity);
+    return Verdict(file);
 }
 
-ImageVerdict ImageVerifier::Verdict(const std::string& path, const FileIdentity& identity) {
+ImageVerdict ImageVerifier::Verdict(const RegularFile& file) {
+    if (file.GetState() != RegularFile::State::Open) {
+        return ImageVerdict::Unchecked;
+    }
+    const FileIdentity& identity = file.Identity();
     std::unique_lock<std::mutex> lock(mutex);
     ImageVerdict verdict = ImageVerdict::Unchecked;
     while (!Known(identity, verdict)) {
@@ -118,18 +139,12 @@ ImageVerdict ImageVerifier::Verdict(const std::string& path, const FileIdentity&
                 if (!drawingCheck) {
                     drawingCheck = std::make_unique<PngDataCheck>();
                 }
-                outcome = Check(path, *drawingCheck);
+                outcome = Check(file, *drawingCheck);
             } catch (const std::bad_alloc&) {
                 outcome.verdict = ImageVerdict::OutOfMemory;
             }
             lock.lock();
             Record(identity, outcome);
-            if ((outcome.verdict == ImageVerdict::Verified ||
-                 outcome.verdict == ImageVerdict::Cleared) &&
-                !(outcome.identity == identity)) {
-                // What was read is a newer version of the file than the caller's.
-                return ImageVerdict::Unchecked;
-            }
             return outcome.verdict;
         }
         settled.wait(lock); // the helper is on this file
@@ -141,30 +156,31 @@ void ImageVerifier::VerifyAhead() {
     try {
         PngDataCheck check;
         for (std::size_t i = paths.size(); i-- > 0;) {
-            const FileStatus status = StatFile(paths[i]);
-            if (status.kind != FileKind::Regular) {
+            const RegularFile file(paths[i]);
+            if (file.GetState() != RegularFile::State::Open) {
                 continue;
             }
+            const FileIdentity& identity = file.Identity();
             std::unique_lock<std::mutex> lock(mutex);
             ImageVerdict known = ImageVerdict::Unchecked;
             if (stopping) {
                 return;
             }
-            if (Known(status.identity, known) || inProgress.contains(status.identity)) {
+            if (Known(identity, known) || inProgress.contains(identity)) {
                 continue;
             }
-            inProgress.insert(status.identity);
+            inProgress.insert(identity);
             lock.unlock();
             Outcome outcome;
             try {
-                outcome = Check(paths[i], check);
+                outcome = Check(file, check);
             } catch (...) {
                 lock.lock();
-                Record(status.identity, Outcome{});
+                Record(identity, Outcome{});
                 throw;
             }
             lock.lock();
-            Record(status.identity, outcome);
+            Record(identity, outcome);
         }
     } catch (...) {
         // Out of memory: the drawing thread verifies the rest itself.

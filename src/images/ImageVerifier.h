@@ -40,12 +40,16 @@ public:
     ImageVerifier(const ImageVerifier&) = delete;
     ImageVerifier& operator=(const ImageVerifier&) = delete;
 
-    // The file's verdict as it is now on disk: remembered when its identity was verified
-    // before (in this run, by the helper, or in the cache), else verified now. Waits when the
-    // helper is verifying this very file.
+    // The verdict of the file at path as it is now on disk, opened here (Unchecked when it
+    // cannot be opened).
     ImageVerdict Verdict(const std::string& path);
-    // The same for the regular file at path that has this identity now (the caller has it open).
-    ImageVerdict Verdict(const std::string& path, const FileIdentity& identity);
+    // The verdict of the file the caller has open (GetState() Open): remembered when its identity
+    // was verified before (in this run, by the helper, or in the cache), else verified now from
+    // that open file's bytes, never from whatever its path names now. Waits when the helper is
+    // verifying this very version. A file whose status changes while it is read (written,
+    // truncated, renamed over or removed) is Damaged: no verdict holds for the bytes the caller
+    // would embed, and the save would refuse that version anyway.
+    ImageVerdict Verdict(const RegularFile& file);
 
     // Stops the helper and saves the cache. Verdict still works afterwards, without help.
     void Finish();
@@ -56,7 +60,7 @@ public:
 private:
     struct Outcome {
         ImageVerdict verdict = ImageVerdict::Unchecked;
-        bool read = false;     // identity below is that of the file read
+        bool read = false;     // identity below is that of the file read, unchanged meanwhile
         bool inflated = false; // a pass-through PNG whose data was inflated
         FileIdentity identity;
     };
@@ -64,7 +68,7 @@ private:
     void VerifyAhead();
     // The remembered verdict for the identity, if any; holds the lock.
     bool Known(const FileIdentity& identity, ImageVerdict& verdict);
-    Outcome Check(const std::string& path, PngDataCheck& check);
+    Outcome Check(const RegularFile& file, PngDataCheck& check);
     void Record(const FileIdentity& claimed, const Outcome& outcome);
     void StopHelper();
 

@@ -2,11 +2,13 @@
 
 #include "fs/RegularFile.h"
 #include "images/PngDecoder.h"
+#include "images/PngExtent.h"
 #include "images/PngPassThrough.h"
 #include "images/RawImageEmbedding.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 
 namespace quorvane {
 
@@ -41,7 +43,7 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
     case RegularFile::State::Open:
         break;
     }
-    const ImageVerdict verdict = Verdict(path, file.Identity());
+    const ImageVerdict verdict = Verdict(file);
     switch (verdict) {
     case ImageVerdict::Damaged:
     case ImageVerdict::NotRegular:
@@ -52,6 +54,15 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
     case ImageVerdict::Verified:
     case ImageVerdict::Cleared:
         break;
+    }
+    // A version decoded before: the pass-through loader refused it then, and the decoder's
+    // image is copied.
+    if (const auto found = decoded.find(file.Identity()); found != decoded.end()) {
+        HPDF_Image image = CopyDecodedImage(document, found->second);
+        if (errors.TakePending(document) || image == nullptr) {
+            return Fail(path);
+        }
+        return image;
     }
     // A file the pass-through loader was seen to refuse goes straight to the decoder.
     if (loader == ImageLoader::PassThrough && verdict != ImageVerdict::Cleared) {
@@ -72,12 +83,15 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
         }
         // Not taken: decoded below.
     }
+    if (!PngExtent(file)) { // refused before libpng reads a byte of its chunks
+        return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
+    }
     std::FILE* const stream = file.Stream();
     if (stream == nullptr) {
         return Fail(path, HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(errno));
     }
-    const PngDecodeResult decoded = DecodePng(stream);
-    switch (decoded.status) {
+    const PngDecodeResult result = DecodePng(stream);
+    switch (result.status) {
     case PngDecodeStatus::Corrupt:
         return Fail(path, HPDF_INVALID_PNG_IMAGE, 0);
     case PngDecodeStatus::TooLarge:
@@ -85,9 +99,14 @@ HPDF_Image PaperImages::LoadFile(const std::string& path) {
     case PngDecodeStatus::Decoded:
         break;
     }
-    HPDF_Image image = EmbedDecodedPng(document, decoded.image);
+    HPDF_Image image = EmbedDecodedPng(document, result.image);
     if (errors.TakePending(document) || image == nullptr) {
         return Fail(path);
+    }
+    try {
+        decoded.emplace(file.Identity(), image);
+    } catch (const std::bad_alloc&) {
+        // Decoded again when drawn again.
     }
     return image;
 }
@@ -107,9 +126,9 @@ void PaperImages::Remember(const std::string& path, HPDF_Image image) {
 }
 
 // A pass-through file's data is verified before it is embedded.
-ImageVerdict PaperImages::Verdict(const std::string& path, const FileIdentity& identity) {
+ImageVerdict PaperImages::Verdict(const RegularFile& file) {
     if (loader == ImageLoader::PassThrough && verifier != nullptr) {
-        return verifier->Verdict(path, identity);
+        return verifier->Verdict(file);
     }
     return ImageVerdict::Unchecked;
 }

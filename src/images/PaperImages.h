@@ -3,6 +3,7 @@
 #include "images/ImageLoader.h"
 #include "images/ImageVerifier.h"
 #include "pdf/LibraryErrors.h"
+#include "images/VerificationCache.h"
 
 #include <hpdf.h>
 
@@ -15,7 +16,8 @@
 namespace quorvane {
 
 // Loads the paper's PNG files into its document, through the pass-through loader or by
-// decoding them, each failure costing one error line and one entry in the failure list. Only
+// decoding them (each file version decoded once per document), each failure costing one error
+// line and one entry in the failure list. Only
 // regular files are read, and opening one never waits (a FIFO fails at once).
 class PaperImages {
 public:
@@ -37,7 +39,7 @@ private:
     HPDF_Image Fail(const std::string& path);
     // Reports the error as the library's callback would, then fails.
     HPDF_Image Fail(const std::string& path, HPDF_STATUS errorNo, HPDF_STATUS detailNo);
-    ImageVerdict Verdict(const std::string& path, const FileIdentity& identity);
+    ImageVerdict Verdict(const RegularFile& file);
     // The last pass-through image loaded from path, if it is among the last few loaded; a file
     // drawn again and again (the side mark) is then embedded again without being read again.
     HPDF_Image Recent(const std::string& path) const;
@@ -50,6 +52,9 @@ private:
     std::vector<std::string>& failures;
     ImageVerifier* verifier = nullptr;
     std::unordered_map<std::string, HPDF_Image> loaded; // shared images, nullptr for failures
+    // The first image decoded from each file version: a later draw of it is a copy reading its
+    // data, so that a file is decoded, and its samples held, once per document.
+    std::unordered_map<FileIdentity, HPDF_Image, FileIdentityHash> decoded;
     static constexpr std::size_t kRecentImages = 8;
     std::array<std::pair<std::string, HPDF_Image>, kRecentImages> recent{};
     std::size_t nextRecent = 0;

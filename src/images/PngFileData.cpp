@@ -2,10 +2,12 @@
 
 #include "pdf/DocumentOutput.h"
 #include "images/ImageOpenAhead.h"
+#include "pdf/SaveTestHooks.h"
 
 #include <hpdf_doc.h>
 #include <hpdf_streams.h>
 
+#include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -140,9 +142,21 @@ private:
                 }
             }
         }
-        if (Done()) {
-            CloseFile();
+        return Done() ? CheckUnchanged() : true;
+    }
+
+    // Once every byte is copied: the file read must still be the file parsed, its status read
+    // from the same descriptor, or the bytes copied may mix two versions of it (a file
+    // rewritten in place keeps its inode, and can be given back its size and modification time).
+    bool CheckUnchanged() {
+        if (const auto hook = detail::saveTestHooks.afterImageDataCopied) {
+            hook(path);
         }
+        struct stat status {};
+        if (fstat(descriptor, &status) != 0 || !(FileIdentity::Of(status) == identity)) {
+            return FailChanged();
+        }
+        CloseFile();
         return true;
     }
 

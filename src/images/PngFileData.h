@@ -27,9 +27,9 @@ struct DataReadFailure {
 };
 
 // The bytes of the spans of the file at path, in order (ascending, not overlapping). The file
-// is opened again when they are read and must still be the file described by identity: when it
-// cannot be opened the failure is its open error (errno as detail), when it changed or ends
-// early HPDF_INVALID_PNG_IMAGE.
+// is opened again when they are read and must still be the file described by identity, when it
+// is opened and again once its bytes are copied: when it cannot be opened the failure is its open
+// error (errno as detail), when it changed or ends early HPDF_INVALID_PNG_IMAGE.
 class PngFileData {
 public:
     PngFileData(std::string path, const FileIdentity& identity, std::vector<FileSpan> spans);

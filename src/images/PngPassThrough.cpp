@@ -6,6 +6,7 @@
 #include "fs/RegularFile.h"
 #include "images/PassThroughImage.h"
 #include "images/PngChunks.h"
+#include "images/PngExtent.h"
 #include "images/PngFileData.h"
 
 #include <hpdf_doc.h>
@@ -82,17 +83,22 @@ char* ReadBuffer(std::size_t size, std::unique_ptr<char[]>& owned) {
     return kept.get();
 }
 
-// The whole open file, or nullopt when it cannot be read or is too large for a PDF stream. The
-// buffer is not cleared first: every byte of it is read.
+// The open file up to its IEND chunk (the rest is ignored), or nullopt when it cannot be read, is
+// too large for a PDF stream, or its chunk headers do not fit in it: such a file is refused
+// before any of its data is read. The buffer is not cleared first: every byte of it is read.
 std::optional<FileBytes> ReadFileBytes(const RegularFile& file) {
     if (file.GetState() != RegularFile::State::Open ||
         file.Identity().size > PngLayout::kMaxLength) {
         return std::nullopt;
     }
+    const std::optional<std::uint64_t> extent = PngExtent(file);
+    if (!extent) {
+        return std::nullopt;
+    }
     FileBytes read;
-    read.size = static_cast<std::size_t>(file.Identity().size);
+    read.size = static_cast<std::size_t>(*extent);
     read.data = ReadBuffer(read.size, read.owned);
-    if (read.data == nullptr || !file.ReadAll(read.data)) {
+    if (read.data == nullptr || !file.ReadAt(0, read.data, read.size)) {
         return std::nullopt;
     }
     return read;

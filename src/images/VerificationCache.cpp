@@ -24,11 +24,12 @@ constexpr char kFileName[] = "/verified-png";
 constexpr char kTemporaryPattern[] = "/.verified-png.XXXXXX";
 // The first line names the format and the rules the entries were verified by: a change to
 // either needs a new version, so that older entries are dropped.
-constexpr std::string_view kHeader = "quorvane verified png 1\n";
+// Version 2 added the status change time to each entry.
+constexpr std::string_view kHeader = "quorvane verified png 2\n";
 // The last line: the number of entries and the CRC-32 of everything before it, so that a cut
 // or damaged file is not trusted.
 constexpr std::string_view kTrailer = "end ";
-// Far above kMaxEntries lines of five numbers (at most 100 bytes each).
+// Far above kMaxEntries lines of seven numbers (at most 140 bytes each).
 constexpr std::uint64_t kMaxFileBytes = std::uint64_t{32} << 20;
 
 std::uint32_t Crc(std::string_view text) {
@@ -71,7 +72,9 @@ std::vector<FileIdentity> ParseEntries(std::string_view text) {
         if (!ReadNumber(lines, identity.device, ' ') || !ReadNumber(lines, identity.inode, ' ') ||
             !ReadNumber(lines, identity.size, ' ') ||
             !ReadNumber(lines, identity.modifiedSeconds, ' ') ||
-            !ReadNumber(lines, identity.modifiedNanoseconds, '\n')) {
+            !ReadNumber(lines, identity.modifiedNanoseconds, ' ') ||
+            !ReadNumber(lines, identity.changedSeconds, ' ') ||
+            !ReadNumber(lines, identity.changedNanoseconds, '\n')) {
             return {};
         }
         entries.push_back(identity);
@@ -95,20 +98,24 @@ std::vector<FileIdentity> ReadEntries(const std::string& file) {
 }
 
 bool IdentityBefore(const FileIdentity& a, const FileIdentity& b) {
-    return std::tie(a.device, a.inode, a.size, a.modifiedSeconds, a.modifiedNanoseconds) <
-           std::tie(b.device, b.inode, b.size, b.modifiedSeconds, b.modifiedNanoseconds);
+    return std::tie(a.device, a.inode, a.size, a.modifiedSeconds, a.modifiedNanoseconds,
+                    a.changedSeconds, a.changedNanoseconds) <
+           std::tie(b.device, b.inode, b.size, b.modifiedSeconds, b.modifiedNanoseconds,
+                    b.changedSeconds, b.changedNanoseconds);
 }
 
 std::string FormatEntries(const std::vector<FileIdentity>& entries) {
     std::string text(kHeader);
-    char line[128];
+    char line[192];
     for (const FileIdentity& identity : entries) {
-        const int length = std::snprintf(line, sizeof line, "%llu %llu %llu %lld %lld\n",
+        const int length = std::snprintf(line, sizeof line, "%llu %llu %llu %lld %lld %lld %lld\n",
                                          static_cast<unsigned long long>(identity.device),
                                          static_cast<unsigned long long>(identity.inode),
                                          static_cast<unsigned long long>(identity.size),
                                          static_cast<long long>(identity.modifiedSeconds),
-                                         static_cast<long long>(identity.modifiedNanoseconds));
+                                         static_cast<long long>(identity.modifiedNanoseconds),
+                                         static_cast<long long>(identity.changedSeconds),
+                                         static_cast<long long>(identity.changedNanoseconds));
         text.append(line, static_cast<std::size_t>(length));
     }
     char trailer[64];
@@ -153,7 +160,9 @@ std::size_t FileIdentityHash::operator()(const FileIdentity& identity) const {
     std::uint64_t hash = 0;
     for (const std::uint64_t field : {identity.device, identity.inode, identity.size,
                                       static_cast<std::uint64_t>(identity.modifiedSeconds),
-                                      static_cast<std::uint64_t>(identity.modifiedNanoseconds)}) {
+                                      static_cast<std::uint64_t>(identity.modifiedNanoseconds),
+                                      static_cast<std::uint64_t>(identity.changedSeconds),
+                                      static_cast<std::uint64_t>(identity.changedNanoseconds)}) {
         hash ^= field + 0x9E3779B97F4A7C15ull;
         hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ull;
         hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBull;

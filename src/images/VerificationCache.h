@@ -1,7 +1,7 @@
 #pragma once
 
 // The files whose image data has been verified sound, remembered between runs by their identity
-// (device, inode, size, modification time), so that an unchanged exam is not verified again.
+// (device, inode, size, modification and status change times), so that an unchanged exam is not verified again.
 
 #include "fs/RegularFile.h"
 

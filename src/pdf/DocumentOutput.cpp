@@ -1,5 +1,7 @@
 #include "pdf/DocumentOutput.h"
 
+#include "pdf/SaveTestHooks.h"
+
 #include <hpdf_doc.h>
 #include <hpdf_streams.h>
 
@@ -25,7 +27,9 @@ constexpr std::size_t kMaxSpansPerWrite = IOV_MAX;
 } // namespace
 
 DocumentOutput::DocumentOutput(HPDF_Doc doc, int descriptor)
-    : doc(doc), descriptor(descriptor), buffer(new char[kBufferBytes]) {}
+    : doc(doc), descriptor(descriptor),
+      maxBytes(std::min(kMaxDocumentBytes, detail::saveTestHooks.maxDocumentBytes)),
+      buffer(new char[kBufferBytes]) {}
 
 DocumentOutput::~DocumentOutput() {
     if (stream) {
@@ -138,7 +142,7 @@ bool DocumentOutput::Count(std::uint64_t size) {
     if (failed) {
         return false;
     }
-    if (size > kMaxDocumentBytes - written) {
+    if (size > maxBytes - written) {
         Fail(HPDF_FILE_IO_ERROR, EFBIG,
              "the paper would pass 2 GiB, the largest file the PDF library addresses");
         return false;

@@ -68,6 +68,7 @@ private:
 
     HPDF_Doc doc;
     int descriptor;
+    std::uint64_t maxBytes; // the most bytes the paper may have
     HPDF_Stream stream = nullptr;
     HPDF_Stream previousStream = nullptr;
     std::unique_ptr<char[]> buffer;

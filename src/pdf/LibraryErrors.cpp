@@ -20,6 +20,10 @@ void PrintLibraryError(HPDF_STATUS errorNo, HPDF_STATUS detailNo) {
 
 void LibraryErrorLog::Report(HPDF_STATUS errorNo, HPDF_STATUS detailNo) {
     PrintLibraryError(errorNo, detailNo);
+    Record();
+}
+
+void LibraryErrorLog::Record() {
     pending = true;
     ++count;
 }

@@ -29,6 +29,8 @@ class LibraryErrorLog {
 public:
     // Prints the error's line to standard output, flushed at once, and records it.
     void Report(HPDF_STATUS errorNo, HPDF_STATUS detailNo);
+    // Records an error without printing it (a trial whose errors are the caller's to tell).
+    void Record();
 
     // True when an error was reported since the last call. Also clears the document's error
     // state (when a document is given), without which the library refuses every later call.

@@ -4,6 +4,7 @@
 #include "layout/PaperStyle.h"
 #include "pdf/TrueTypeCheck.h"
 #include "pdf/UnicodeMap.h"
+#include "fs/RegularFile.h"
 #include "json/CodePage949.h"
 
 #include <unistd.h>
@@ -17,6 +18,9 @@ namespace {
 
 constexpr EmbeddedFace kTitleFace{"NanumGothic", "Bold", "NanumGothicBold.ttf"};
 constexpr EmbeddedFace kMarkFace{"NanumGothicCoding", "Bold", "NanumGothicCodingBold.ttf"};
+
+// Where the system names each open descriptor of the process by number.
+constexpr char kOpenDescriptorFolder[] = "/proc/self/fd";
 
 // Texts of the embedded fonts are UTF-8, which the library maps to Unicode code points.
 constexpr char kUtf8Encoding[] = "UTF-8";
@@ -52,21 +56,37 @@ std::optional<std::string> Locate(const EmbeddedFace& face, const std::string& f
     return path;
 }
 
+// The path under which the library opens the file already open as descriptor: the same file
+// that was checked, whatever has been renamed into its place since.
+std::string DescriptorPath(int descriptor) {
+    return std::string(kOpenDescriptorFolder) + "/" + std::to_string(descriptor);
+}
+
 // Loads one file with embedding; the library's name for the font, or empty with problem set.
+// The bytes the library reads are those just checked: it is handed the descriptor they were
+// read from where the system offers one by path, else the path itself.
 std::string Load(HPDF_Doc document, const std::string& path, LibraryErrorLog& errors,
                  std::string& problem) {
+    const RegularFile file(path);
     std::string why;
-    if (!CheckTrueTypeFile(path, why)) {
+    if (!CheckTrueTypeFile(file, why)) {
         problem = LoadProblem(path, why);
         return {};
     }
-    problem = "cannot load the font file " + path;
-    const char* name = HPDF_LoadTTFontFromFile(document, path.c_str(), HPDF_TRUE);
+    const std::string libraryPath =
+        access(kOpenDescriptorFolder, X_OK) == 0 ? DescriptorPath(file.Descriptor()) : path;
+    problem = LoadProblem(path, "the PDF library refuses it");
+    const char* name = HPDF_LoadTTFontFromFile(document, libraryPath.c_str(), HPDF_TRUE);
     if (errors.TakePending(document) || name == nullptr) {
         return {};
     }
     problem.clear();
     return name;
+}
+
+// Records the library's errors of a trial load without printing them.
+void RecordTrialError(HPDF_STATUS, HPDF_STATUS, void* userData) {
+    static_cast<LibraryErrorLog*>(userData)->Record();
 }
 
 } // namespace
@@ -86,6 +106,17 @@ PaperFontFiles FindPaperFonts(const std::string& fontFolder) {
         files.markFont = std::move(*mark);
     }
     return files;
+}
+
+bool LoadPaperFontsTrial(const PaperFontFiles& files, std::string& problem) {
+    LibraryErrorLog quiet;
+    const DocumentHandle document(HPDF_New(&RecordTrialError, &quiet));
+    if (!document) {
+        problem = "the PDF library cannot make a document to load the fonts in";
+        return false;
+    }
+    PaperFonts fonts;
+    return fonts.Embed(document.get(), files, quiet, problem);
 }
 
 bool PaperFonts::Embed(HPDF_Doc document, const PaperFontFiles& files, LibraryErrorLog& errors,

@@ -42,6 +42,11 @@ struct PaperFontFiles {
 // by family and style. A file found must pass CheckTrueTypeFile.
 PaperFontFiles FindPaperFonts(const std::string& fontFolder);
 
+// Loads both files into a scratch document, as Embed does, and frees it: false, with problem
+// naming the file, when either is refused (by CheckTrueTypeFile or by the library). Prints
+// nothing.
+bool LoadPaperFontsTrial(const PaperFontFiles& files, std::string& problem);
+
 // The fonts one document draws its Korean texts in, and the encoding of those texts.
 class PaperFonts {
 public:

@@ -99,6 +99,39 @@ TEST(CommandLine, EmbeddedFontsAndTheirFolder) {
     }
 }
 
+TEST(CommandLine, ChoicesOfTheAnswerSheet) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int choices; // 0: refused
+    };
+    const Row rows[] = {
+        {"default", {}, 5},
+        {"four", {"--choices", "4"}, 4},
+        {"five, with =", {"--choices=5"}, 5},
+        {"last wins", {"--choices", "4", "--choices", "5"}, 5},
+        {"three", {"--choices", "3"}, 0},
+        {"six", {"--choices=6"}, 0},
+        {"not a number", {"--choices", "four"}, 0},
+        {"missing", {"--choices"}, 0},
+    };
+    for (const ProgramKind kind : {ProgramKind::Build, ProgramKind::Window}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const CommandLineParse parse = ParseCommandLine(row.args, kind);
+            if (row.choices == 0) {
+                EXPECT_NE(parse.error.find("--choices"), std::string::npos) << parse.error;
+                continue;
+            }
+            EXPECT_EQ(parse.error, "");
+            EXPECT_EQ(parse.options.choices, row.choices);
+            EXPECT_EQ(PaperRequestFrom(parse.options).choices, row.choices);
+            // Alone it asks for no paper: the run stays the specified one.
+            EXPECT_FALSE(AsksForPapers(parse.options));
+        }
+    }
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     struct Row {
         const char* name;
@@ -207,10 +240,16 @@ TEST(CommandLine, PapersAndTitles) {
          {Student, Teacher},
          std::nullopt,
          std::nullopt},
-        {"all",
+        {"all: the four papers and the answer sheet",
          ProgramKind::Build,
          {"--paper", "all"},
-         {Teacher, Student, Solutions, Key},
+         {Teacher, Student, Solutions, Key, AnswerSheet},
+         std::nullopt,
+         std::nullopt},
+        {"the answer sheet",
+         ProgramKind::Window,
+         {"--paper=answer-sheet"},
+         {AnswerSheet},
          std::nullopt,
          std::nullopt},
         {"titles, last wins",
@@ -234,7 +273,7 @@ TEST(CommandLine, PapersAndTitles) {
                   row.papers.empty() ? std::vector<PaperKind>{Teacher} : row.papers);
         EXPECT_EQ(request.title, row.title);
     }
-    for (const char* refused : {"answers", "ALL", ""}) {
+    for (const char* refused : {"answers", "ALL", "", "answer_sheet"}) {
         SCOPED_TRACE(refused);
         EXPECT_NE(ParseCommandLine({"--paper", refused}, ProgramKind::Build).error, "");
     }
@@ -291,8 +330,8 @@ TEST(CommandLine, FormsAskForEveryPaperUnlessPapersAreNamed) {
     ASSERT_EQ(alone.error, "");
     EXPECT_TRUE(AsksForPapers(alone.options));
     const PaperRequest all = PaperRequestFrom(alone.options);
-    EXPECT_EQ(all.papers, std::vector<PaperKind>(std::begin(kAllPaperKinds), std::end(kAllPaperKinds)));
-    EXPECT_EQ(all.forms, 3);
+    EXPECT_EQ(all.papers, std::vector<PaperKind>(std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll)));
+    EXPECT_EQ(all.formCount, 3);
     EXPECT_EQ(all.seed, 9U);
 
     const CommandLineParse named =
@@ -302,7 +341,7 @@ TEST(CommandLine, FormsAskForEveryPaperUnlessPapersAreNamed) {
 
     const CommandLineParse none = ParseCommandLine({"--seed", "4"}, ProgramKind::Build);
     ASSERT_EQ(none.error, "");
-    EXPECT_EQ(PaperRequestFrom(none.options).forms, 0);
+    EXPECT_EQ(PaperRequestFrom(none.options).formCount, 0);
     EXPECT_FALSE(AsksForPapers(none.options));
 }
 

@@ -3,6 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "json/CodePage949.h"
+#include "json/JsonReader.h"
 #include "support/PaperTools.h"
 #include "support/PdfReadBack.h"
 
@@ -100,7 +101,7 @@ protected:
         request.papers = std::move(papers);
         request.programFolder = program().string();
         request.userFolder = (temp.path / user).string();
-        request.forms = forms;
+        request.formCount = forms;
         request.seed = seed;
         return BuildPapers(request);
     }
@@ -288,6 +289,38 @@ TEST_F(PaperRunFormsTest, TheTeacherPaperIsTheOneOfARunWithoutForms) {
     const testing::CommandOutput text = testing::RunCommand(
         "pdftotext -enc UTF-8 '" + (output("plain") / "quorv-student.pdf").string() + "' -");
     EXPECT_EQ(text.out.find(FormLabelUtf8('A')), std::string::npos);
+}
+
+TEST_F(PaperRunFormsTest, OneAnswerSheetCarriesEveryFormsBubblesAndOrder) {
+    const PaperRunResult result = Build("user", 3, 11, {PaperKind::AnswerSheet});
+    ASSERT_TRUE(result.refusal.empty()) << result.refusal;
+    // One sheet serves all forms.
+    ASSERT_EQ(result.papers.size(), 1U);
+    EXPECT_EQ(result.papers[0].form, 0);
+    EXPECT_TRUE(result.papers[0].written);
+    const std::u16string text = DecodeUtf8(ReadFile(output("user") / kAnswerSheetLayoutFile));
+    const std::unique_ptr<JsonValue> layout = ParseJsonText(text.c_str());
+    ASSERT_TRUE(layout);
+    const auto member = [](const JsonValue& object, const char16_t* key) -> const JsonValue& {
+        static const JsonValue missing;
+        const auto found = object.members.find(key);
+        return found != object.members.end() && found->second ? *found->second : missing;
+    };
+    const JsonArray& forms = member(*layout, u"forms").items;
+    ASSERT_EQ(forms.size(), 3U);
+    for (std::size_t f = 0; f < forms.size(); ++f) {
+        EXPECT_EQ(EncodeUtf8(member(*forms[f], u"name").text),
+                  std::string(1, result.forms.forms[f].letter));
+        const JsonArray& order = member(*forms[f], u"order").items;
+        ASSERT_EQ(order.size(), kList.size());
+        for (std::size_t n = 0; n < order.size(); ++n) {
+            EXPECT_EQ(order[n]->number, static_cast<double>(result.forms.forms[f].order[n] + 1));
+        }
+    }
+    // The form bubbles: one per form on the first page.
+    const JsonArray& pages = member(*layout, u"pages").items;
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(member(*pages[0], u"form_bubbles").items.size(), 3U);
 }
 
 } // namespace

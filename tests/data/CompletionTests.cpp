@@ -104,7 +104,8 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         const char* line;
         std::vector<std::string> offered;
     };
-    const std::vector<std::string> kinds = {"all", "key", "solutions", "student", "teacher"};
+    const std::vector<std::string> kinds = {"all",       "answer-sheet", "key",
+                                            "solutions", "student",      "teacher"};
     const std::vector<std::string> folders = {"exams"};
     const Row rows[] = {
         {"paper kinds after --paper", "quorvane-build --paper ", kinds},
@@ -122,8 +123,9 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
          "quorvane-build --s",
          {"--share-images", "--strict", "--subtitle"}},
         {"no --strict for the window", "quorvane --s", {"--share-images", "--subtitle"}},
-        {"no --check for the window", "quorvane --c", {}},
-        {"the build's --check", "quorvane-build --c", {"--check"}},
+        {"no --check for the window", "quorvane --c", {"--choices"}},
+        {"the build's --check", "quorvane-build --c", {"--check", "--choices"}},
+        {"the answer sheet's choices", "quorvane-build --choices ", {"4", "5"}},
         {"an option after a folder", "quorvane-build --user-folder x --pa", {"--paper"}},
     };
     for (const Row& row : rows) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -132,6 +133,92 @@ TEST_F(ImageOpenAheadTest, AFileChangedOrGoneIsHandedOverAsItsFailure) {
     ASSERT_NE(gone->failure, nullptr);
     EXPECT_EQ(gone->failure->errorNo, HPDF_FILE_OPEN_ERROR);
     EXPECT_EQ(gone->failure->detailNo, ENOENT);
+}
+
+// Left to itself, the thread opens exactly as many files as it is allowed, never one more.
+TEST_F(ImageOpenAheadTest, NeverHoldsMoreFilesThanAllowed) {
+    MakeFiles(12);
+    for (const std::size_t maxOpen : {std::size_t{1}, std::size_t{5}}) {
+        SCOPED_TRACE("at most " + std::to_string(maxOpen) + " open ahead");
+        const std::size_t descriptorsBefore = OpenDescriptors();
+        ImageOpenAhead openAhead(Files(), maxOpen);
+        ASSERT_TRUE(WaitForOpened(openAhead, maxOpen));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // room to open one too many
+        EXPECT_EQ(openAhead.OpenedCount(), maxOpen);
+        EXPECT_EQ(OpenDescriptors(), descriptorsBefore + maxOpen);
+    }
+}
+
+// The process's soft descriptor limit, set for a test and put back.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        getrlimit(RLIMIT_NOFILE, &previous);
+        struct rlimit lowered = previous;
+        lowered.rlim_cur = soft;
+        set = setrlimit(RLIMIT_NOFILE, &lowered) == 0;
+    }
+    ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &previous); }
+    DescriptorLimit(const DescriptorLimit&) = delete;
+    DescriptorLimit& operator=(const DescriptorLimit&) = delete;
+
+    bool set = false;
+
+private:
+    struct rlimit previous {};
+};
+
+TEST_F(ImageOpenAheadTest, ItsShareIsWhatTheDescriptorLimitLeaves) {
+    struct Row {
+        std::string name;
+        std::size_t aboveOpenAndReserved; // the limit, over the open and reserved descriptors
+        std::size_t expected;
+    };
+    const std::vector<Row> rows = {
+        {"no room", 0, 0},
+        {"room for five", 5, 5},
+        {"room for more than the most it takes", 1000, ImageOpenAhead::kDefaultMaxOpen},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // OpenDescriptors counts its own listing's too.
+        const DescriptorLimit limit(OpenDescriptors() - 1 + ImageOpenAhead::kReservedDescriptors +
+                                    row.aboveOpenAndReserved);
+        ASSERT_TRUE(limit.set);
+        EXPECT_EQ(ImageOpenAhead::DescriptorsToSpare(), row.expected);
+    }
+}
+
+// Out of descriptors, the thread leaves the file to the caller instead of failing it, and stops:
+// the caller, closing what it was handed, can open every later file itself.
+TEST_F(ImageOpenAheadTest, OutOfDescriptorsTheCallerOpensTheRest) {
+    MakeFiles(40);
+    const std::size_t descriptorsBefore = OpenDescriptors();
+    {
+        const DescriptorLimit limit(descriptorsBefore + 6);
+        ASSERT_TRUE(limit.set);
+        ImageOpenAhead openAhead(Files(), 64);
+        ASSERT_TRUE(WaitForOpened(openAhead, 1));
+        std::size_t handedOver = 0;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::optional<OpenedImageFile> opened = openAhead.Take(*data[i]);
+            if (opened) {
+                ASSERT_EQ(opened->failure, nullptr) << opened->failure->reason;
+                ++handedOver;
+                EXPECT_EQ(ReadAll(opened->descriptor, contents[i].size()), contents[i]);
+                openAhead.Close(opened->descriptor);
+                continue;
+            }
+            DataReadFailure failure;
+            const int descriptor = data[i]->OpenChecked(failure);
+            ASSERT_GE(descriptor, 0) << failure.reason;
+            EXPECT_EQ(ReadAll(descriptor, contents[i].size()), contents[i]);
+            close(descriptor);
+        }
+        EXPECT_GT(handedOver, 0u);
+    }
+    EXPECT_EQ(OpenDescriptors(), descriptorsBefore);
 }
 
 // Asked out of order, it hands nothing over: the caller reads for itself.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -20,10 +21,11 @@ using testing::CraftedPng;
 
 // A pass-through PNG, sound or with one row's filter type out of range; widths tell files
 // apart.
-std::string PngBytes(std::uint32_t width, bool damaged) {
+// badFilter: the out-of-range filter type of the damaged row.
+std::string PngBytes(std::uint32_t width, bool damaged, int badFilter = 5) {
     CraftedPng png{.width = width, .height = 9, .colorType = 2, .idat = {}};
     const std::string rows = testing::CraftedRows(
-        png, [damaged](std::uint32_t y) { return damaged && y == 4 ? 5 : y % 5; });
+        png, [=](std::uint32_t y) { return damaged && y == 4 ? badFilter : y % 5; });
     png.idat = {testing::ZlibStream(rows)};
     return testing::CraftedPngFile(png);
 }
@@ -218,15 +220,68 @@ TEST_F(ImageVerifierTest, AnswersAfterFinishingAndForPathsNotListed) {
     EXPECT_EQ(verifier.Verdict(other), ImageVerdict::Damaged);
 }
 
-// The caller gives the identity of the file it has open: a verdict is given for that version
-// only, never for another one found at the path.
-TEST_F(ImageVerifierTest, AVerdictIsForTheVersionTheCallerHasOpen) {
-    const std::string path = Write("image.png", PngBytes(18, false));
-    const FileIdentity opened = StatFile(path).identity;
-    WriteBytes(path, PngBytes(19, false)); // another size: another version
-    ImageVerifier verifier({}, "");
-    EXPECT_EQ(verifier.Verdict(path, opened), ImageVerdict::Unchecked);
-    EXPECT_EQ(verifier.Verdict(path, StatFile(path).identity), ImageVerdict::Verified);
+// The caller gives the file it has open: its verdict is that of the bytes of that open file,
+// never of another file found at the path since, whichever of the two is damaged. The path is a
+// symbolic link swapped for one to the other file between the open and the verification, so that
+// the opened file itself stays as it was (a file renamed over or removed changes its status).
+TEST_F(ImageVerifierTest, AVerdictIsForTheFileTheCallerHasOpen) {
+    struct Row {
+        std::string name;
+        bool openedDamaged;
+        ImageVerdict opened;  // of the file the caller opened
+        ImageVerdict swapped; // of the file at the path afterwards
+    };
+    const std::vector<Row> rows = {
+        {"damaged file opened, sound one swapped in", true, ImageVerdict::Damaged,
+         ImageVerdict::Verified},
+        {"sound file opened, damaged one swapped in", false, ImageVerdict::Verified,
+         ImageVerdict::Damaged},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string first = Write("first.png", PngBytes(18, row.openedDamaged));
+        const std::string second = Write("second.png", PngBytes(18, !row.openedDamaged));
+        const std::string path = folder.Path("image.png");
+        const std::string swap = folder.Path("swap.png");
+        std::filesystem::remove(path);
+        std::filesystem::create_symlink(first, path);
+        const RegularFile opened(path);
+        ASSERT_EQ(opened.GetState(), RegularFile::State::Open);
+        std::filesystem::create_symlink(second, swap);
+        ASSERT_EQ(std::rename(swap.c_str(), path.c_str()), 0);
+        ImageVerifier verifier({path}, "");
+        EXPECT_EQ(verifier.Verdict(opened), row.opened);
+        EXPECT_EQ(verifier.Verdict(path), row.swapped);
+        verifier.Finish();
+        EXPECT_EQ(verifier.Verdict(opened), row.opened); // remembered for that version
+    }
+}
+
+// A file damaged in place at its size, its modification time set back (touch -d), is another
+// version for the cache: verified again, and found damaged.
+TEST_F(ImageVerifierTest, ACacheEntryCannotBeForgedBySettingTheTimeBack) {
+    const std::string path = Write("image.png", PngBytes(20, false));
+    std::size_t verified = 0;
+    EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Verified});
+    struct stat sound {};
+    ASSERT_EQ(stat(path.c_str(), &sound), 0);
+
+    std::string damaged; // of the sound file's size
+    for (int badFilter = 5; badFilter < 256 && static_cast<off_t>(damaged.size()) != sound.st_size;
+         ++badFilter) {
+        damaged = PngBytes(20, true, badFilter);
+    }
+    ASSERT_EQ(damaged.size(), static_cast<std::size_t>(sound.st_size));
+    const int descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(pwrite(descriptor, damaged.data(), damaged.size(), 0),
+              static_cast<ssize_t>(damaged.size()));
+    close(descriptor);
+    const timespec times[2] = {sound.st_atim, sound.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    EXPECT_EQ(Run({path}, &verified), std::vector<ImageVerdict>{ImageVerdict::Damaged});
+    EXPECT_EQ(verified, 1u);
 }
 
 } // namespace

@@ -5,12 +5,15 @@
 
 #include <hpdf.h>
 
+#include <cstddef>
 #include <cstdlib>
 
 namespace quorvane::testing {
 
 // libHaru allocations left before LimitedAlloc fails; negative for no limit.
 inline long allocationsLeft = -1;
+// Bytes LimitedAlloc has handed out, for tests of how much a step allocates.
+inline std::size_t bytesAllocated = 0;
 
 inline void* HPDF_STDCALL LimitedAlloc(HPDF_UINT size) {
     if (allocationsLeft == 0) {
@@ -19,6 +22,7 @@ inline void* HPDF_STDCALL LimitedAlloc(HPDF_UINT size) {
     if (allocationsLeft > 0) {
         --allocationsLeft;
     }
+    bytesAllocated += size;
     return std::malloc(size);
 }
 

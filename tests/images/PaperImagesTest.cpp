@@ -2,8 +2,11 @@
 
 #include "fs/Files.h"
 #include "images/PassThroughImage.h"
+#include "images/PngDecoder.h"
 #include "images/PngPassThrough.h"
+#include "images/RawImageEmbedding.h"
 
+#include "LimitedAllocator.h"
 #include "support/PaperTempFolder.h"
 #include "PngFixtures.h"
 
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <fstream>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -161,6 +165,72 @@ TEST_F(PaperImagesTest, AFileDrawnAgainIsEmbeddedAgainAndReadAgainOnlyWhenChange
     ASSERT_NE(third, nullptr);
     ASSERT_NE(PassThroughImageFile(third), nullptr);
     EXPECT_EQ(*PassThroughImageFile(third), changed);
+    EXPECT_TRUE(failures.empty());
+}
+
+// Draws the images on a page of doc, saves it to path and frees it; the file's bytes.
+std::string SaveDrawn(HPDF_Doc doc, const std::vector<HPDF_Image>& drawn, const std::string& path) {
+    HPDF_Page page = HPDF_AddPage(doc);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        HPDF_Page_DrawImage(page, drawn[i], 10.0f + 30.0f * static_cast<float>(i), 10, 20, 20);
+    }
+    EXPECT_EQ(HPDF_SaveToFile(doc, path.c_str()), HPDF_OK);
+    HPDF_Free(doc);
+    return ReadFileBytes(path);
+}
+
+// A file only the decoder reads (interlaced, with alpha) is decoded once per document: later
+// draws allocate no copy of its samples, yet every draw is still its own pair of image objects
+// (the image and its mask), written byte for byte as when each draw embedded its own decode.
+TEST_F(PaperImagesTest, ADecodedFileDrawnAgainIsHeldOnceAndWrittenAsBefore) {
+    // 200 x 150 RGB with alpha: 120,000 bytes of samples and alpha in the document.
+    const std::string decoded = folder.Path("decoded.png");
+    ASSERT_TRUE(testing::WriteFixture(
+        decoded, FixtureSpec(PNG_COLOR_TYPE_RGB_ALPHA, 8, true, false, 200, 150)));
+    constexpr std::size_t kSampleBytes = 200 * 150 * 3;
+    const std::vector<std::string> draws = {decoded, good, decoded, decoded};
+
+    // Each draw embedding a decode of its own.
+    Paper reference;
+    std::vector<HPDF_Image> referenceDrawn;
+    for (const std::string& path : draws) {
+        if (path == decoded) {
+            const PngDecodeResult result = DecodePngBytes(ReadFileBytes(path));
+            ASSERT_EQ(result.status, PngDecodeStatus::Decoded);
+            referenceDrawn.push_back(EmbedDecodedPng(reference.doc, result.image));
+        } else {
+            referenceDrawn.push_back(LoadPngPassThrough(reference.doc, path));
+        }
+        ASSERT_NE(referenceDrawn.back(), nullptr);
+    }
+    const std::string expected =
+        SaveDrawn(std::exchange(reference.doc, nullptr), referenceDrawn, folder.Path("ref.pdf"));
+
+    LibraryErrorLog log;
+    HPDF_Doc doc = HPDF_NewEx(RecordInto, testing::LimitedAlloc, testing::PlainFree, 0, &log);
+    ASSERT_NE(doc, nullptr);
+    HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
+    std::vector<std::string> failures;
+    std::vector<HPDF_Image> drawn;
+    {
+        PaperImages images(doc, ImageLoader::PassThrough, false, log, failures);
+        for (const std::string& path : draws) {
+            SCOPED_TRACE(path + ", draw " + std::to_string(drawn.size()));
+            const std::size_t before = testing::bytesAllocated;
+            drawn.push_back(images.Load(path));
+            ASSERT_NE(drawn.back(), nullptr);
+            const std::size_t allocated = testing::bytesAllocated - before;
+            if (path == decoded) {
+                EXPECT_EQ(allocated > kSampleBytes, drawn.size() == 1) << allocated;
+            }
+        }
+    }
+    EXPECT_NE(drawn[0], drawn[2]);
+    EXPECT_NE(drawn[2], drawn[3]);
+    const std::string written = SaveDrawn(doc, drawn, folder.Path("decoded.pdf"));
+    EXPECT_EQ(Occurrences(written, "/SMask"), 3u);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected);
     EXPECT_TRUE(failures.empty());
 }
 

@@ -3,6 +3,11 @@
 #include "support/PaperTempFolder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -17,7 +22,9 @@ FileIdentity Identity(std::uint64_t n) {
             .inode = 1000 + n,
             .size = 4096 + n,
             .modifiedSeconds = 1700000000 + static_cast<std::int64_t>(n),
-            .modifiedNanoseconds = 123456789};
+            .modifiedNanoseconds = 123456789,
+            .changedSeconds = 1700000500 + static_cast<std::int64_t>(n),
+            .changedNanoseconds = 987654321};
 }
 
 std::string ReadText(const std::string& path) {
@@ -59,6 +66,8 @@ TEST_F(VerificationCacheTest, RemembersIdentitiesAcrossRunsExactly) {
         {"size", [](FileIdentity& i) { --i.size; }},
         {"seconds", [](FileIdentity& i) { ++i.modifiedSeconds; }},
         {"nanoseconds", [](FileIdentity& i) { ++i.modifiedNanoseconds; }},
+        {"status change seconds", [](FileIdentity& i) { ++i.changedSeconds; }},
+        {"status change nanoseconds", [](FileIdentity& i) { --i.changedNanoseconds; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -86,7 +95,7 @@ TEST_F(VerificationCacheTest, DamagedOrForeignFileIsAnEmptyCache) {
     const std::size_t headerEnd = good.find('\n') + 1;
     const std::size_t firstEntryEnd = good.find('\n', headerEnd) + 1;
     std::string versionChanged = good;
-    versionChanged.replace(good.find(" 1\n"), 3, " 0\n");
+    versionChanged.replace(good.find(" 2\n"), 3, " 0\n");
     const Row rows[] = {
         {"empty", ""},
         {"cut before the end line", good.substr(0, good.rfind("end"))},
@@ -108,6 +117,75 @@ TEST_F(VerificationCacheTest, DamagedOrForeignFileIsAnEmptyCache) {
     std::filesystem::remove(file);
     std::filesystem::create_directory(file);
     EXPECT_EQ(VerificationCache(file).Size(), 0u);
+}
+
+// The former format keyed entries without the status change time, so that an entry could be
+// forged by setting a damaged file's modification time back: a sound file of that version is
+// read as an empty cache, and the next save writes the current format.
+TEST_F(VerificationCacheTest, AFileOfTheFormerFormatIsAnEmptyCache) {
+    const FileIdentity identity = Identity(1);
+    std::string text = "quorvane verified png 1\n" + std::to_string(identity.device) + " " +
+                       std::to_string(identity.inode) + " " + std::to_string(identity.size) +
+                       " " + std::to_string(identity.modifiedSeconds) + " " +
+                       std::to_string(identity.modifiedNanoseconds) + "\n";
+    const auto crc = crc32(0L, reinterpret_cast<const Bytef*>(text.data()),
+                           static_cast<uInt>(text.size()));
+    text += "end 1 " + std::to_string(crc) + "\n";
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    WriteText(file, text);
+    {
+        VerificationCache cache(file);
+        EXPECT_EQ(cache.Size(), 0u);
+        FileIdentity withoutChangeTime = identity;
+        withoutChangeTime.changedSeconds = 0;
+        withoutChangeTime.changedNanoseconds = 0;
+        EXPECT_FALSE(cache.Contains(identity));
+        EXPECT_FALSE(cache.Contains(withoutChangeTime));
+        cache.Add(Identity(2));
+        cache.Save();
+    }
+    EXPECT_EQ(ReadText(file).rfind("quorvane verified png 2\n", 0), 0u);
+    VerificationCache cache(file);
+    EXPECT_EQ(cache.Size(), 1u);
+    EXPECT_TRUE(cache.Contains(Identity(2)));
+}
+
+// A save whose write fails (here the file size limit) leaves the old file as it was: its entries
+// are all still there, and no temporary file is left beside it.
+TEST_F(VerificationCacheTest, AFailedSaveKeepsTheOldEntries) {
+    {
+        VerificationCache cache(file);
+        cache.Add(Identity(1));
+        cache.Add(Identity(2));
+        cache.Save();
+    }
+    const std::string old = ReadText(file);
+    {
+        VerificationCache cache(file);
+        for (std::size_t i = 3; i < 200; ++i) {
+            cache.Add(Identity(i));
+        }
+        struct rlimit previous {};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = previous;
+        small.rlim_cur = old.size() + 100; // the new file is far longer
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        cache.Save();
+        setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+    EXPECT_EQ(ReadText(file), old);
+    VerificationCache cache(file);
+    EXPECT_EQ(cache.Size(), 2u);
+    EXPECT_TRUE(cache.Contains(Identity(1)));
+    EXPECT_TRUE(cache.Contains(Identity(2)));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(file).parent_path())) {
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
 }
 
 TEST_F(VerificationCacheTest, SavesOnlyWhatIsNewAndLeavesNoOtherFile) {

@@ -3,9 +3,11 @@
 
 #include "support/FlowRecords.h"
 #include "layout/PaperGeometry.h"
+#include "paper/ExamPaperComposer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,14 +34,18 @@ struct Laid {
     FakePages pages;
 };
 
-Laid LayOut(const PaperDescription& paper, const std::vector<Entry>& entries) {
+Laid LayOut(const PaperDescription& paper, const std::vector<Entry>& entries,
+            const FlowOptions& options = kAll) {
     Laid laid;
     for (const Entry& entry : entries) {
         laid.list.push_back(MakeQuestion(entry.heights, entry.textKey, entry.textHeight));
     }
-    LayOutQuestions(laid.list, paper, kAll, laid.pages);
+    LayOutQuestions(laid.list, paper, options, laid.pages);
     return laid;
 }
+
+constexpr double kBottom = 65.182; // the lowest a block's lower edge may stand
+constexpr double kGap = 11.336;    // one gap step of the two-column papers
 
 int Column(const PaperDescription& paper, const SectionPlacement& placement) {
     return ColumnOf(*paper.grid, placement.x);
@@ -197,6 +203,169 @@ TEST(PaperFlowTest, ExactPapersKeepEveryBlockAboveTheBottomRule) {
             }
         }
     }
+}
+
+TEST(PaperFlowTest, AKeptRunThatFitsWithLessRoomThanItsLastGapStays) {
+    // The second question's run starts below the first question; it fits the rest of the left
+    // column with one point to spare, or is one point too tall. Its last gap is not part of it.
+    const float scale = kSolutionsImageScale;
+    struct Row {
+        std::string name;
+        const PaperDescription* paper;
+        // The second question with its last block `last` points high.
+        std::function<std::vector<Entry>(float last)> entries;
+        float firstHeight; // of the run's first block as drawn
+        double firstGap;   // between the run's two blocks
+        double lastScale;  // of the last block
+        const char* first; // the run's blocks
+        const char* second;
+    };
+    const std::vector<Row> rows = {
+        {"student: shared text and question", &StudentPaper(),
+         [](float last) {
+             return std::vector<Entry>{{{100.0f}}, {{last}, 5, 200}};
+         },
+         200.0f, kGap, 1.0, "text", "exam"},
+        {"solutions: answer and explanation", &SolutionsPaper(),
+         [](float last) {
+             return std::vector<Entry>{{{100.0f, 0.0f, 20.0f, 100.0f}},
+                                       {{100.0f, 0.0f, 20.0f, last}}};
+         },
+         20.0f * scale, kGap, scale, "answer", "explain"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Where the run starts: the top of its first block when a short run is laid.
+        Laid probe = LayOut(*row.paper, row.entries(100.0f));
+        const SectionPlacement* probeFirst = probe.list[1]->GetPlacement(row.first);
+        ASSERT_NE(probeFirst, nullptr);
+        ASSERT_EQ(Column(*row.paper, *probeFirst), 0);
+        const double top = static_cast<double>(probeFirst->y) + row.firstHeight;
+        const double room = top - kBottom - row.firstHeight - row.firstGap;
+        for (const double spare : {1.0, -1.0}) {
+            SCOPED_TRACE("spare room " + std::to_string(spare));
+            const auto last = static_cast<float>((room - spare) / row.lastScale);
+            Laid laid = LayOut(*row.paper, row.entries(last));
+            const SectionPlacement* first = laid.list[1]->GetPlacement(row.first);
+            const SectionPlacement* second = laid.list[1]->GetPlacement(row.second);
+            ASSERT_NE(first, nullptr);
+            ASSERT_NE(second, nullptr);
+            const int column = spare > 0.0 ? 0 : 1;
+            EXPECT_EQ(first->pageNumber, 1);
+            EXPECT_EQ(second->pageNumber, 1);
+            EXPECT_EQ(Column(*row.paper, *first), column);
+            EXPECT_EQ(Column(*row.paper, *second), column);
+            if (spare > 0.0) {
+                EXPECT_FLOAT_EQ(first->y, probeFirst->y);
+                EXPECT_NEAR(static_cast<double>(second->y), kBottom + spare, 1e-3);
+            }
+        }
+    }
+}
+
+TEST(PaperFlowTest, ABlockRaisedToItsMinimumHangsFromTheTopOfItsRoom) {
+    // The marks hang from a block's top edge: a short block stands at the top of the room
+    // it is given, never at the bottom, just below the minimum's threshold and just above.
+    struct Row {
+        std::string name;
+        const PaperDescription* paper;
+        const char* section;
+        float drawn;     // the block's height as drawn
+        float room;      // the room it takes in its column
+        double gapAfter; // to the next question's block, all gaps together
+    };
+    const float key = kKeyImageScale;
+    const std::vector<Row> rows = {
+        {"student, well below", &StudentPaper(), "exam", 40.0f, 90.0f, 6 * kGap},
+        {"student, just below the minimum", &StudentPaper(), "exam", 90.0f - 0.01f, 90.0f,
+         6 * kGap},
+        // Laid 90 points, drawn taller: the room is what it is drawn in.
+        {"student, between the minimum and the threshold", &StudentPaper(), "exam", 90.5f, 90.5f,
+         6 * kGap},
+        {"student, just above the threshold", &StudentPaper(), "exam", 90.69f, 90.69f, 6 * kGap},
+        {"key, well below", &KeyPaper(), "answer", 5.0f, kKeyRowHeight, kKeyGapStep},
+        {"key, just below", &KeyPaper(), "answer", kKeyRowHeight - 0.01f, kKeyRowHeight,
+         kKeyGapStep},
+        {"key, just above", &KeyPaper(), "answer", kKeyRowHeight + 0.01f, kKeyRowHeight + 0.01f,
+         kKeyGapStep},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool isKey = row.paper == &KeyPaper();
+        const float printHeight = isKey ? row.drawn / key : row.drawn;
+        const SectionHeights heights =
+            isKey ? SectionHeights{100.0f, 0.0f, printHeight, 0.0f} : SectionHeights{printHeight};
+        const SectionHeights next =
+            isKey ? SectionHeights{100.0f, 0.0f, 30.0f / key, 0.0f} : SectionHeights{100.0f};
+        Laid laid = LayOut(*row.paper, {{heights}, {next}});
+        const SectionPlacement* first = laid.list[0]->GetPlacement(row.section);
+        const SectionPlacement* second = laid.list[1]->GetPlacement(row.section);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_NEAR(static_cast<double>(first->y), kFirstTop - row.drawn, 1e-3);
+        // The next block starts below the whole room and the gaps.
+        const float nextDrawn = isKey ? 30.0f : 100.0f;
+        EXPECT_NEAR(static_cast<double>(second->y) + nextDrawn, kFirstTop - row.room - row.gapAfter,
+                    1e-3);
+    }
+}
+
+TEST(PaperFlowTest, ARunKeptWithAStepThatIsNotLaidOutKeepsItsBlocks) {
+    // Answers without explanations: the answer is kept with a step that is left out. Answers
+    // of about 150 points fill several columns, so that some end a column and the next start
+    // another.
+    const int count = 40;
+    std::vector<Entry> entries;
+    for (int i = 0; i < count; ++i) {
+        entries.push_back({{100.0f, 0.0f, 150.0f + static_cast<float>(i % 7), 80.0f}});
+    }
+    const FlowOptions answersOnly{true, false};
+    // A description whose last step itself keeps with the next.
+    const SectionStep keptQuestion[] = {
+        {"text", 1, false, 235.222, 1.0f, 0.0f, 0.0, true},
+        {"question", 2, true, 209.365725, 1.0f, 90.0f, 90.688, true, true},
+    };
+    PaperDescription lastKept = StudentPaper();
+    lastKept.steps = keptQuestion;
+    struct Row {
+        std::string name;
+        const PaperDescription* paper;
+        FlowOptions options;
+        const char* section;
+    };
+    for (const Row& row : {Row{"solutions, answers only", &SolutionsPaper(), answersOnly, "answer"},
+                           Row{"last step kept with the next", &lastKept, kAll, "exam"}}) {
+        SCOPED_TRACE(row.name);
+        Laid laid = LayOut(*row.paper, entries, row.options);
+        int previousPage = 1;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE("question " + std::to_string(i + 1));
+            const SectionPlacement* block =
+                laid.list[static_cast<std::size_t>(i)]->GetPlacement(row.section);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(laid.list[static_cast<std::size_t>(i)]->GetPlacement("explain"), nullptr);
+            EXPECT_GE(static_cast<double>(block->y), kBottom);
+            EXPECT_GE(block->pageNumber, previousPage);
+            previousPage = block->pageNumber;
+        }
+        EXPECT_GT(laid.pages.count, 1);
+    }
+
+    // The same through the composer's own options, without a document.
+    ExamPaperComposer composer;
+    composer.paper = &SolutionsPaper();
+    composer.showAnswers = true;
+    composer.showExplanations = false;
+    ExamList list;
+    for (const Entry& entry : entries) {
+        list.push_back(MakeQuestion(entry.heights));
+    }
+    composer.LayOutQuestions(list);
+    for (const auto& question : list) {
+        EXPECT_NE(question->GetPlacement("answer"), nullptr);
+        EXPECT_EQ(question->GetPlacement("explain"), nullptr);
+    }
+    EXPECT_GT(composer.pageCount, 1);
 }
 
 TEST(PaperFlowTest, KeyGridColumnsAndDividers) {
