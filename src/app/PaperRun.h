@@ -101,14 +101,14 @@ struct BuildProblem {
 // One written (or not written) paper.
 struct PaperResult {
     PaperKind kind = PaperKind::Teacher;
-    // The form's letter ('A', 'B', ...); 0 for a paper of no form.
-    char form = 0;
     std::string outputPath;
     bool written = false; // the output file now holds this paper
     std::int32_t pageCount = 0;
     // questionPages[i]: the page (1-based) on which the list's question i + 1 starts in this
-    // paper; 0 when it is not on it.
+    // paper (on the answer sheet, its bubbles or box); 0 when it is not on it.
     std::vector<std::int32_t> questionPages;
+    // The form's letter ('A', 'B', ...); 0 for a paper of no form.
+    char form = 0;
 };
 
 struct PaperRunResult {
