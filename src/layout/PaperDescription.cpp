@@ -109,6 +109,14 @@ const PaperDescription& KeyPaper() {
     return paper;
 }
 
+const PaperDescription& FormMapPaper() {
+    static constexpr ColumnGrid kOneColumn{1, {kLeftColumnEdge}, {kLeftColumnMarkX}, {}, 0.0};
+    static const PaperDescription paper{{},    &kOneColumn,       0,  kGapStep,
+                                        false, HeightRule::Exact, {}, false,
+                                        kFormMapLabel};
+    return paper;
+}
+
 int ColumnOf(const ColumnGrid& grid, float x) {
     int column = 0;
     while (column + 1 < grid.count &&

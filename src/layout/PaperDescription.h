@@ -84,6 +84,9 @@ const PaperDescription& SolutionsPaper();
 // Every question's number and answer, small, in several columns.
 const PaperDescription& KeyPaper();
 
+// The form map: one table across the page, under a label and the title.
+const PaperDescription& FormMapPaper();
+
 // The column (0-based) of a block whose left edge is x.
 int ColumnOf(const ColumnGrid& grid, float x);
 

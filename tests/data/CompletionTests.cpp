@@ -121,11 +121,15 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         {"nothing for a subtitle", "quorvane --subtitle ", {}},
         {"the options that begin so",
          "quorvane-build --s",
-         {"--share-images", "--strict", "--subtitle"}},
-        {"no --strict for the window", "quorvane --s", {"--share-images", "--subtitle"}},
+         {"--seed", "--share-images", "--strict", "--subtitle"}},
+        {"no --strict for the window", "quorvane --s", {"--seed", "--share-images", "--subtitle"}},
         {"no --check for the window", "quorvane --c", {"--choices"}},
         {"the build's --check", "quorvane-build --c", {"--check", "--choices"}},
         {"the answer sheet's choices", "quorvane-build --choices ", {"4", "5"}},
+        {"the numbers of forms", "quorvane-build --forms ", {"2", "3", "4", "5"}},
+        {"the numbers of forms, after = for the window", "quorvane --forms=", {"2", "3", "4", "5"}},
+        {"nothing for a seed", "quorvane-build --seed ", {}},
+        {"the forms option", "quorvane-build --fo", {"--font-folder", "--forms"}},
         {"an option after a folder", "quorvane-build --user-folder x --pa", {"--paper"}},
     };
     for (const Row& row : rows) {
