@@ -149,4 +149,16 @@ private:
     std::mt19937 random_{20261216};
 };
 
+// The points a student earns: each question marked once with its right choice.
+inline double ExpectedScore(const GradeFixture& fixture, const Student& student,
+                            const AnswerKey& key) {
+    double score = 0.0;
+    for (const auto& [list, marks] : student.answers) {
+        if (marks.size() == 1 && marks.front().choice == fixture.RightChoice(list)) {
+            score += key.entries.at(list).points;
+        }
+    }
+    return score;
+}
+
 } // namespace quorvane::testing

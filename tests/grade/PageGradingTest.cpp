@@ -24,16 +24,6 @@ Student MixedStudent(const GradeFixture& fixture) {
     return student;
 }
 
-double ExpectedScore(const GradeFixture& fixture, const Student& student, const AnswerKey& key) {
-    double score = 0.0;
-    for (const auto& [list, marks] : student.answers) {
-        if (marks.size() == 1 && marks.front().choice == fixture.RightChoice(list)) {
-            score += key.entries.at(list).points;
-        }
-    }
-    return score;
-}
-
 struct ScanCase {
     const char* name;
     double dpi;

@@ -106,16 +106,6 @@ Student MixedStudent(const GradeFixture& fixture, const std::vector<int>& lists)
     return student;
 }
 
-double ExpectedScore(const GradeFixture& fixture, const Student& student, const AnswerKey& key) {
-    double score = 0.0;
-    for (const auto& [list, marks] : student.answers) {
-        if (marks.size() == 1 && marks.front().choice == fixture.RightChoice(list)) {
-            score += key.entries.at(list).points;
-        }
-    }
-    return score;
-}
-
 cv::Mat Gray(const cv::Mat& scan) {
     if (scan.channels() == 1) {
         return scan;
