@@ -64,8 +64,10 @@ down two columns per A4 page with their numbers, difficulty stars, answers and
 explanations; a student paper, a solutions booklet and an answer key can be
 written beside the teacher paper.
 .
-The program quorvane-build writes the papers without a window. A sample exam
-is installed in /opt/velmorra/kestrune, the program folder read by default.")
+The program quorvane-build writes the papers without a window, the answer
+sheet among them; quorvane-grade grades scanned answer sheets and writes the
+scores and an item analysis. A sample exam is installed in
+/opt/velmorra/kestrune, the program folder read by default.")
 
 include(CPack)
 

@@ -126,6 +126,18 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->type_name("N")
         ->check(CLI::IsMember({kMinChoices, kMaxChoices}).description(""))
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--forms", options.forms,
+                    "write the student, solutions and key papers in N\n"
+                    "forms (2 to 5: A, B, ...), each in its own order, and\n"
+                    "the form map quorv-forms.pdf and quorv-forms.csv")
+        ->type_name("N")
+        ->check(CLI::Range(kMinForms, kMaxForms).description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--seed", options.seed,
+                    "choose another deal of the forms (default 0)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option("--title", options.title,
                     "the papers' title (default: the exam list's\n\"title\", else the fixed title)")
         ->type_name("TEXT")
@@ -255,14 +267,18 @@ std::string VersionText(ProgramKind kind) {
 }
 
 bool AsksForPapers(const CommandLineOptions& options) {
-    return !options.papers.empty() || options.title || options.subtitle;
+    return !options.papers.empty() || options.title || options.subtitle || options.forms;
 }
 
 PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     PaperRequest request;
     if (!options.papers.empty()) {
         request.papers = options.papers;
+    } else if (options.forms) {
+        request.papers.assign(std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll));
     }
+    request.formCount = options.forms.value_or(0);
+    request.seed = options.seed;
     request.title = options.title;
     request.subtitle = options.subtitle;
     request.programFolder = options.programFolder.value_or(std::string());

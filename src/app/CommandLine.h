@@ -2,6 +2,7 @@
 
 #include "app/PaperRun.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,9 @@ struct CommandLineOptions {
     std::vector<PaperKind> papers;
     // The answer sheet's bubbles per objective question (--choices): 4 or 5.
     int choices = 5;
+    // Exam forms, kMinForms to kMaxForms; absent: none. seed chooses their deal.
+    std::optional<int> forms;
+    std::uint64_t seed = 0;
     // UTF-8 as typed.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
@@ -72,11 +76,13 @@ std::string UsageText(ProgramKind kind);
 // "<program name> <version>\n".
 std::string VersionText(ProgramKind kind);
 
-// True when the options ask for more than the specified run: a paper, a title or a subtitle.
+// True when the options ask for more than the specified run: a paper, a title, a subtitle or
+// forms.
 bool AsksForPapers(const CommandLineOptions& options);
 
-// The request of the options: their papers (the teacher paper when none), title, subtitle,
-// folders (empty where not given), image sharing, fonts, page size and large print.
+// The request of the options: their papers (the teacher paper when none; with forms and no
+// paper named, every paper), forms and seed, title, subtitle, folders (empty where not given),
+// image sharing, fonts, page size and large print.
 PaperRequest PaperRequestFrom(const CommandLineOptions& options);
 
 // Makes every path of the build run start at the folders given (those not given keep the

@@ -5,6 +5,7 @@
 #include "app/ExamListFile.h"
 #include "app/ListCheckRun.h"
 #include "app/ListCheckText.h"
+#include "app/FormMapFiles.h"
 #include "app/PaperTitles.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
@@ -67,11 +68,39 @@ std::vector<PaperKind> UniqueKinds(const std::vector<PaperKind>& kinds) {
     return unique;
 }
 
+bool AsksForForms(const PaperRequest& request) {
+    return request.formCount >= kMinForms;
+}
+
 // The run of a program started with no options: the specified paper, byte for byte, with the
 // fixed texts (the list's own title is not read) and no document information.
 bool IsSpecifiedRun(const PaperRequest& request) {
     return UniqueKinds(request.papers) == std::vector<PaperKind>{PaperKind::Teacher} &&
-           !request.title && !request.subtitle;
+           !request.title && !request.subtitle && !AsksForForms(request);
+}
+
+// The dealt forms as the answer sheet takes them: names and 1-based list numbers.
+std::vector<SheetForm> SheetForms(const ExamFormSet& set) {
+    std::vector<SheetForm> forms;
+    for (const ExamForm& form : set.forms) {
+        SheetForm sheet{std::string(1, form.letter), {}};
+        for (const std::size_t index : form.order) {
+            sheet.order.push_back(static_cast<int>(index + 1));
+        }
+        forms.push_back(std::move(sheet));
+    }
+    return forms;
+}
+
+// What the deal reads of each record, in the list's order.
+std::vector<FormQuestion> FormQuestionsOf(const ExamList& examList) {
+    std::vector<FormQuestion> questions;
+    questions.reserve(examList.size());
+    for (const auto& question : examList) {
+        questions.push_back(question ? FormQuestion{question->textKey, question->answerType}
+                                     : FormQuestion{});
+    }
+    return questions;
 }
 
 // Every paper but the teacher paper embeds its fonts; the teacher paper when asked.
@@ -80,7 +109,7 @@ bool EmbedsFonts(const PaperRequest& request, PaperKind kind) {
 }
 
 bool EmbedsFonts(const PaperRequest& request) {
-    return std::any_of(request.papers.begin(), request.papers.end(),
+    return AsksForForms(request) || std::any_of(request.papers.begin(), request.papers.end(),
                        [&request](PaperKind kind) { return EmbedsFonts(request, kind); });
 }
 
@@ -121,15 +150,63 @@ struct RunInputs {
     bool documentInfo = false;
 };
 
-// Lays out, draws and saves one paper; the records' placements are this paper's afterwards.
-PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examList,
-                       PaperRunResult& result, std::unordered_set<std::string>& toldImages) {
+// The list's records in a form's order for as long as it lives; back in the list's order after.
+class FormOrderedList {
+public:
+    FormOrderedList(ExamList& list, const ExamForm* form) : list(list), form(form) {
+        if (form == nullptr) {
+            return;
+        }
+        ExamList ordered;
+        ordered.reserve(list.size());
+        for (const std::size_t index : form->order) {
+            ordered.push_back(std::move(list[index]));
+        }
+        list.swap(ordered);
+    }
+    ~FormOrderedList() {
+        if (form == nullptr) {
+            return;
+        }
+        ExamList original(list.size());
+        for (std::size_t n = 0; n < form->order.size(); ++n) {
+            original[form->order[n]] = std::move(list[n]);
+        }
+        list.swap(original);
+    }
+    FormOrderedList(const FormOrderedList&) = delete;
+    FormOrderedList& operator=(const FormOrderedList&) = delete;
+
+    // The list number (1-based) of the form's question number; 0 stays 0.
+    int ListNumber(int number) const {
+        if (form == nullptr || number <= 0 || static_cast<std::size_t>(number) > form->order.size()) {
+            return number;
+        }
+        return static_cast<int>(form->order[static_cast<std::size_t>(number - 1)] + 1);
+    }
+
+private:
+    ExamList& list;
+    const ExamForm* form;
+};
+
+// Lays out, draws and saves one paper (of a form, when given); the records' placements are
+// this paper's afterwards.
+PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, const ExamForm* form,
+                       ExamList& listOrder, PaperRunResult& result,
+                       std::unordered_set<std::string>& toldImages) {
     PaperResult paper;
     paper.kind = kind;
-    paper.outputPath = inputs.outputFolder + "/" + std::string(PaperFileName(kind));
+    paper.form = form == nullptr ? 0 : form->letter;
+    paper.outputPath = inputs.outputFolder + "/" + PaperFileName(kind, paper.form);
+    const FormOrderedList ordered(listOrder, form);
+    ExamList& examList = listOrder;
     const PaperDescription description = DescriptionFor(inputs.request, kind);
     const std::unique_ptr<ExamPaperComposer> composer =
         MakeComposer(inputs.request, kind, description, inputs.programFolder, inputs.fonts);
+    if (form != nullptr) {
+        composer->formLabel = FormLabelCp949(form->letter);
+    }
     if (!composer->OpenDocument()) {
         const std::string reason =
             composer->OpenProblem().empty() ? kLibraryFailedMessage : composer->OpenProblem();
@@ -144,7 +221,8 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
         return paper;
     }
     if (const int dropped = composer->FirstDroppedQuestion(examList); dropped > 0) {
-        result.problems.push_back({BuildProblem::Kind::Pages, dropped, paper.outputPath,
+        result.problems.push_back({BuildProblem::Kind::Pages, ordered.ListNumber(dropped),
+                                   paper.outputPath,
                                    DescribePageLimit(dropped, composer->firstRefusedPage - 1)});
     }
     composer->DrawTitleBlock(inputs.title, inputs.subtitle);
@@ -159,14 +237,17 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     composer->FreeDocument();
 
     paper.pageCount = composer->pageCount;
-    for (const auto& question : examList) {
-        paper.questionPages.push_back(question ? PagesOf(*question).first : 0);
+    paper.questionPages.resize(examList.size());
+    for (std::size_t n = 0; n < examList.size(); ++n) {
+        const std::size_t listIndex =
+            static_cast<std::size_t>(ordered.ListNumber(static_cast<int>(n + 1)) - 1);
+        paper.questionPages[listIndex] = examList[n] ? PagesOf(*examList[n]).first : 0;
     }
     const std::vector<std::string>& failed = composer->FailedImages();
     const std::vector<int>& numbers = composer->FailedImageQuestions();
     for (std::size_t i = 0; i < failed.size(); ++i) {
         if (toldImages.insert(failed[i]).second) {
-            const int number = i < numbers.size() ? numbers[i] : 0;
+            const int number = ordered.ListNumber(i < numbers.size() ? numbers[i] : 0);
             result.problems.push_back({BuildProblem::Kind::Image, number, failed[i],
                                        "cannot load the image file " + failed[i]});
         }
@@ -180,6 +261,45 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     return paper;
 }
 
+// The form map beside the papers: its CSV file, then its PDF table.
+void BuildFormMap(const RunInputs& inputs, ExamList& examList, PaperRunResult& result) {
+    const std::string csvPath = inputs.outputFolder + "/" + kFormMapCsvName;
+    if (WriteFormMapCsv(csvPath, FormMapCsv(examList, result.forms))) {
+        result.formMapPaths.push_back(csvPath);
+    } else {
+        result.problems.push_back(
+            {BuildProblem::Kind::Save, 0, csvPath, "cannot write the form map to " + csvPath});
+    }
+
+    const std::string pdfPath = inputs.outputFolder + "/" + kFormMapPdfName;
+    // A table like the key's: it follows the page size, never large print.
+    const PaperDescription description = OnPage(FormMapPaper(), inputs.request.pageSize);
+    const std::unique_ptr<ExamPaperComposer> composer =
+        MakeComposer(inputs.request, PaperKind::Key, description, inputs.programFolder, inputs.fonts);
+    if (!composer->OpenDocument()) {
+        const std::string reason =
+            composer->OpenProblem().empty() ? kLibraryFailedMessage : composer->OpenProblem();
+        result.problems.push_back(
+            {BuildProblem::Kind::Save, 0, pdfPath, reason + " (" + pdfPath + ")"});
+        return;
+    }
+    composer->DrawFormMap(examList, result.forms.forms);
+    composer->DrawTitleBlock(inputs.title, inputs.subtitle);
+    if (inputs.documentInfo) {
+        composer->SetDocumentInfo(inputs.title, inputs.subtitle, kCreator);
+    }
+    if (composer->SaveDocument(pdfPath)) {
+        result.formMapPaths.push_back(pdfPath);
+    } else {
+        result.problems.push_back({BuildProblem::Kind::Save, 0, pdfPath,
+                                   "cannot write the form map to " + pdfPath +
+                                       (composer->SaveFailure().empty()
+                                            ? ""
+                                            : ": " + composer->SaveFailure())});
+    }
+    composer->FreeDocument();
+}
+
 // The answer sheet of the run's exam, beside its papers.
 PaperResult BuildSheet(const RunInputs& inputs, const ExamList& examList, PaperRunResult& result) {
     AnswerSheetJob job;
@@ -187,7 +307,8 @@ PaperResult BuildSheet(const RunInputs& inputs, const ExamList& examList, PaperR
     job.title = inputs.title;
     job.subtitle = inputs.subtitle;
     job.choices = inputs.request.choices;
-    job.forms = inputs.request.forms;
+    // Dealt forms, when the run deals them; else the request's own.
+    job.forms = result.forms.forms.empty() ? inputs.request.forms : SheetForms(result.forms);
     job.fonts = inputs.fonts.value_or(PaperFontFiles{});
     job.outputFolder = inputs.outputFolder;
     job.pageSize = inputs.request.pageSize;
@@ -212,6 +333,15 @@ std::optional<PaperKind> PaperKindFromName(std::string_view name) {
 
 std::string_view PaperFileName(PaperKind kind) {
     return InfoOf(kind).fileName;
+}
+
+std::string PaperFileName(PaperKind kind, char form) {
+    std::string name(InfoOf(kind).fileName);
+    if (form != 0) {
+        const std::size_t dot = name.rfind('.');
+        name.insert(dot, std::string("-") + form);
+    }
+    return name;
 }
 
 bool PrintsListTitles(const PaperRequest& request) {
@@ -308,20 +438,42 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     result.title = Utf8FromCp949(inputs.title);
     result.subtitle = Utf8FromCp949(inputs.subtitle);
 
+    if (AsksForForms(request)) {
+        result.forms = DealExamForms(FormQuestionsOf(examList), ReadFileBytes(list.path),
+                                     request.seed, request.formCount);
+    }
+
     std::unordered_set<std::string> toldImages;
     EnsureDirectory(inputs.outputFolder);
     for (const PaperKind kind : UniqueKinds(request.papers)) {
-        if (Cancelled(cancel)) {
-            result.cancelled = true;
-            break;
+        // The teacher paper keeps the list's order and one answer sheet serves every form; the
+        // student, solutions and key papers are written per form.
+        std::vector<const ExamForm*> forms;
+        if (kind == PaperKind::Teacher || kind == PaperKind::AnswerSheet ||
+            result.forms.forms.empty()) {
+            forms.push_back(nullptr);
+        } else {
+            for (const ExamForm& form : result.forms.forms) {
+                forms.push_back(&form);
+            }
         }
-        result.papers.push_back(kind == PaperKind::AnswerSheet
-                                    ? BuildSheet(inputs, examList, result)
-                                    : BuildPaper(inputs, kind, examList, result, toldImages));
-        if (Cancelled(cancel) && !result.papers.back().written) {
-            result.cancelled = true;
-            break;
+        for (const ExamForm* form : forms) {
+            if (Cancelled(cancel)) {
+                result.cancelled = true;
+                return result;
+            }
+            result.papers.push_back(
+                kind == PaperKind::AnswerSheet
+                    ? BuildSheet(inputs, examList, result)
+                    : BuildPaper(inputs, kind, form, examList, result, toldImages));
+            if (Cancelled(cancel) && !result.papers.back().written) {
+                result.cancelled = true;
+                return result;
+            }
         }
+    }
+    if (!result.forms.forms.empty()) {
+        BuildFormMap(inputs, examList, result);
     }
     return result;
 }

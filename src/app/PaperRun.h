@@ -4,6 +4,7 @@
 // quorvane-build share. BuildExamPaper (BuildRun.h) stays the fixed run of the teacher paper.
 
 #include "app/BuildRun.h"
+#include "exam/ExamForms.h"
 #include "layout/PageSize.h"
 #include "sheet/AnswerSheet.h"
 
@@ -44,6 +45,13 @@ inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
 std::optional<PaperKind> PaperKindFromName(std::string_view name);
 // The paper's file name in <user folder>/quorv/, e.g. "quorv-student.pdf".
 std::string_view PaperFileName(PaperKind kind);
+// The file name of a form's paper, e.g. "quorv-student-B.pdf"; form 0: PaperFileName(kind).
+std::string PaperFileName(PaperKind kind, char form);
+
+// The form map's file names in <user folder>/quorv/.
+inline constexpr char kFormMapCsvName[] = "quorv-forms.csv";
+inline constexpr char kFormMapPdfName[] = "quorv-forms.pdf";
+
 // The answer sheet's layout file, beside it.
 inline constexpr char kAnswerSheetLayoutFile[] = "quorv-answer-sheet.json";
 
@@ -63,6 +71,12 @@ struct PaperRequest {
     bool embedFonts = false;
     // Where the TrueType fonts are looked for; empty: through fontconfig.
     std::string fontFolder;
+    // Exam forms (kMinForms to kMaxForms; 0: none): the student, solutions and key papers are
+    // written once per form, in its order, and the form map beside them. The teacher paper
+    // keeps the list's order.
+    int formCount = 0;
+    // Chooses the deal of the forms, with the exam list's bytes.
+    std::uint64_t seed = 0;
     // The sheet every paper is drawn on, enlarged from A4 by the ratio of the page widths.
     PageSize pageSize = PageSize::A4;
     // The student paper and the solutions booklet in large print (one column, everything
@@ -96,9 +110,11 @@ struct PaperResult {
     std::string outputPath;
     bool written = false; // the output file now holds this paper
     std::int32_t pageCount = 0;
-    // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper (on the
-    // answer sheet, its bubbles or box); 0 when it is not on it.
+    // questionPages[i]: the page (1-based) on which the list's question i + 1 starts in this
+    // paper (on the answer sheet, its bubbles or box); 0 when it is not on it.
     std::vector<std::int32_t> questionPages;
+    // The form's letter ('A', 'B', ...); 0 for a paper of no form.
+    char form = 0;
 };
 
 struct PaperRunResult {
@@ -115,6 +131,11 @@ struct PaperRunResult {
     std::vector<BuildProblem> problems;
     // True when cancel was seen: papers not yet written were left as they were.
     bool cancelled = false;
+    // The forms dealt when forms were asked for: every form's order, and whether any stretch
+    // of the list could move (when none could, every form is in the list's order).
+    ExamFormSet forms;
+    // The form map files written (quorv-forms.csv, quorv-forms.pdf), each once written.
+    std::vector<std::string> formMapPaths;
 };
 
 // True when a paper of the request prints the exam list's title and subtitle (where no option

@@ -41,6 +41,10 @@ int BuildAskedPapers(const CommandLineOptions& options) {
         Tell(result.refusal);
         return kExitUsage;
     }
+    if (!result.forms.forms.empty() && !result.forms.anyMovable) {
+        Tell("no question can move: every form is in the exam list's order (forms move only "
+             "questions next to others of the same answer type)");
+    }
     bool unused = false;
     bool incomplete = false;
     for (const BuildProblem& problem : result.problems) {
@@ -54,6 +58,9 @@ int BuildAskedPapers(const CommandLineOptions& options) {
             std::printf("%s\n", paper.outputPath.c_str());
         }
         allWritten = allWritten && paper.written;
+    }
+    for (const std::string& path : result.formMapPaths) {
+        std::printf("%s\n", path.c_str());
     }
     if (OutputFailed()) {
         Tell("cannot write to standard output");

@@ -148,6 +148,14 @@ const PaperDescription& KeyPaper() {
     return paper;
 }
 
+const PaperDescription& FormMapPaper() {
+    static constexpr ColumnGrid kTableColumn{1, {kLeftColumnEdge}, {kLeftColumnMarkX}, {}, 0.0};
+    static const PaperDescription paper{{},    &kTableColumn,       0,  kGapStep,
+                                        false, HeightRule::Exact, {}, false,
+                                        kFormMapLabel, {}, {}};
+    return paper;
+}
+
 const PaperDescription& LargePrintStudentPaper() {
     static const PaperDescription paper{kLargeStudentSteps,
                                         &kOneColumn,
@@ -198,6 +206,17 @@ TitleBlockPlaces TitleBlockPlacesOf(const PaperDescription& paper) {
     const double lift = paper.page.TopLift();
     return {kPaperLabelY + lift, kTitleY + lift - paper.title.titleLowering,
             kSubtitleY + lift - paper.title.subtitleLowering, kNameFieldsY + lift};
+}
+
+FormBoxPlace FormBoxPlaceOf(const PaperDescription& paper) {
+    const double scale = paper.title.scale;
+    const double width = kFormBoxWidth * scale;
+    return {kFormBoxRight - width,
+            kFormBoxBottom + paper.page.TopLift() - paper.title.subtitleLowering,
+            width,
+            kFormBoxHeight * scale,
+            kFormBoxRight - width - kFormBoxGap - kTitleX,
+            static_cast<float>(kFormLabelFontSize * scale)};
 }
 
 int ColumnOf(const ColumnGrid& grid, float x) {

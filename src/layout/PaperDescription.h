@@ -102,6 +102,9 @@ const PaperDescription& SolutionsPaper();
 // Every question's number and answer, small, in several columns.
 const PaperDescription& KeyPaper();
 
+// The form map: one table across the page, under a label and the title.
+const PaperDescription& FormMapPaper();
+
 // Large print, for readers with low vision: the student paper and the solutions booklet in one
 // column across the page, their images, marks, gaps and title block enlarged.
 const PaperDescription& LargePrintStudentPaper();
@@ -127,6 +130,18 @@ struct TitleBlockPlaces {
     double nameFieldsY = 0.0;
 };
 TitleBlockPlaces TitleBlockPlacesOf(const PaperDescription& paper);
+
+// A form's boxed label at the right end of the title block, in layout units: as large as the
+// title block's texts and lowered with the subtitle.
+struct FormBoxPlace {
+    double left = 0.0;
+    double bottom = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    double titleMaxWidth = 0.0; // the title and subtitle stop short of the box
+    float labelSize = 0.0f;     // the label's largest font size
+};
+FormBoxPlace FormBoxPlaceOf(const PaperDescription& paper);
 
 // The column (0-based) of a block whose left edge is x.
 int ColumnOf(const ColumnGrid& grid, float x);

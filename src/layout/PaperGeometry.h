@@ -132,4 +132,28 @@ inline constexpr double kLargePrintSubtitleLowering = 12.0;
 // rules' right end.
 inline constexpr double kTitleMaxWidth = kRuleRight - kTitleX;
 
+// A form's label ("B형"): a box at the right end of the title block, its right edge on the
+// rules' right end, spanning title and subtitle; the title stops short of it.
+inline constexpr double kFormBoxWidth = 86.0;
+inline constexpr double kFormBoxHeight = 50.0;
+inline constexpr double kFormBoxRight = kRuleRight;
+inline constexpr double kFormBoxBottom = kSubtitleY - 6.0;
+inline constexpr double kFormBoxLineWidth = 2.0;
+inline constexpr double kFormBoxGap = 10.0; // between the title's end and the box
+inline constexpr double kFormTitleMaxWidth = kFormBoxRight - kFormBoxWidth - kFormBoxGap - kTitleX;
+// The form map's table, from the rules' left end to their right end.
+inline constexpr double kFormMapListWidth = 44.0;
+inline constexpr double kFormMapFormWidth = 40.0;
+inline constexpr double kFormMapTypeWidth = 50.0;
+inline constexpr double kFormMapHeaderHeight = 20.0;
+inline constexpr double kFormMapMinRowHeight = 18.0;
+inline constexpr double kFormMapRowPadding = 3.0;  // above and below the answer image
+inline constexpr double kFormMapCellPadding = 4.0; // left of a cell's text or image
+inline constexpr double kFormMapTextDrop = 13.0;   // from a row's top to its texts' baseline
+inline constexpr float kFormMapImageScale = 0.6f;  // of the answer image's full column width
+inline constexpr double kFormMapTableTopGap = 6.0; // below the top rule
+// The label beside every page number: boxed, its right edge this far left of the number.
+inline constexpr double kPageFormLabelGap = 8.0;
+inline constexpr double kPageFormBoxPadding = 3.0;
+
 } // namespace quorvane

@@ -68,6 +68,12 @@ inline constexpr char kSideMarkFile[] = "/qvd/A001400721.png";
 inline constexpr char kSolutionsLabel[] =
     "\xC1\xA4\xB4\xE4\xB0\xFA \xC7\xD8\xBC\xB3";                         // 정답과 해설
 inline constexpr char kKeyLabel[] = "\xBA\xFC\xB8\xA5 \xC1\xA4\xB4\xE4"; // 빠른 정답
+inline constexpr char kFormMapLabel[] =
+    "\xC7\xFC\xBA\xB0 \xB9\xAE\xC7\xD7 \xB9\xF8\xC8\xA3\xC7\xA5"; // 형별 문항 번호표
+inline constexpr char kFormMapListHeader[] = "\xB9\xF8\xC8\xA3";             // 번호
+inline constexpr char kFormMapTypeHeader[] = "\xC0\xAF\xC7\xFC";             // 유형
+inline constexpr char kFormMapAnswerHeader[] = "\xC1\xA4\xB4\xE4";           // 정답
+inline constexpr float kFormMapFontSize = 10.0f;
 inline constexpr char kNameLabel[] = "\xC0\xCC\xB8\xA7";                 // 이름
 inline constexpr char kClassLabel[] = "\xB9\xDD";                        // 반
 inline constexpr char kNumberLabel[] = "\xB9\xF8\xC8\xA3";               // 번호
@@ -75,5 +81,8 @@ inline constexpr float kPaperLabelFontSize = 14.0f;
 inline constexpr float kNameFieldFontSize = 11.0f;
 inline constexpr float kNameFieldGray = 0.2f;
 inline constexpr float kKeyNumberFontSize = 9.0f;
+// A form's label in its title box and beside the page number.
+inline constexpr float kFormLabelFontSize = 28.0f;
+inline constexpr float kPageFormLabelFontSize = 11.0f;
 
 } // namespace quorvane

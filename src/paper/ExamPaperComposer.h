@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/CExamInfo.h"
+#include "exam/ExamForms.h"
 #include "images/ImageLoader.h"
 #include "pdf/LibraryErrors.h"
 #include "layout/PaperDescription.h"
@@ -78,6 +79,11 @@ public:
     // Draws every placed image with its question's number, stars and side mark.
     void DrawQuestions(const ExamList& examList);
 
+    // The form map instead of questions: a table in list order of each question's number on
+    // every form, its answer type and its answer image, small. Adds its own pages; call it on
+    // an open document with paper = &FormMapPaper(), then DrawTitleBlock.
+    void DrawFormMap(const ExamList& examList, const std::vector<ExamForm>& forms);
+
     bool HasDocument() const;
     // Paths of the image files that could not be loaded, in drawing order.
     const std::vector<std::string>& FailedImages() const;
@@ -111,6 +117,9 @@ public:
     // The font files already found (in fontFolder) by whoever makes several papers, so that
     // each paper does not look them up again; absent: OpenDocument finds them.
     std::optional<PaperFontFiles> foundFontFiles;
+    // The form this paper is of (CP949, e.g. "B형"): boxed at the right of the title and
+    // beside every page number. Empty: the paper has no forms, and neither is drawn.
+    std::string formLabel;
     // Which paper of the exam this is: its columns, sections and marks. Not owned.
     const PaperDescription* paper = &TeacherPaper();
     // The folder holding qvd/, for the side mark; absent: GetProgramAppFolder().
@@ -146,6 +155,9 @@ private:
                       const std::string& text);
     void DrawPaperLabel(HPDF_Page page, HPDF_Font font);
     void DrawNameFields(HPDF_Page page, HPDF_Font font);
+    void DrawFormBox(HPDF_Page page, HPDF_Font font);
+    void DrawPageFormLabel(HPDF_Page page);
+    void DrawFormMapHeader(HPDF_Page page, HPDF_Font font, const std::vector<ExamForm>& forms);
 
     DocumentHandle document;
     LibraryErrorLog errors;

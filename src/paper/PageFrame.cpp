@@ -23,8 +23,8 @@ double TextWidth(HPDF_Font font, const std::string& text, float size) {
 }
 
 // The title block's size for a text, smaller where the text would run past the rules.
-float FittingSize(HPDF_Font font, const std::string& text, float size) {
-    return FittedFontSize(size, TextWidth(font, text, size), kTitleMaxWidth);
+float FittingSize(HPDF_Font font, const std::string& text, float size, double available) {
+    return FittedFontSize(size, TextWidth(font, text, size), available);
 }
 
 } // namespace
@@ -77,6 +77,9 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
         ShowTextAt(page, kPageNumberX, kPageNumberY, PaperText(number));
         TakeLibraryError();
     }
+    if (!formLabel.empty()) {
+        DrawPageFormLabel(page);
+    }
     return page;
 }
 
@@ -108,11 +111,15 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
     const std::string subtitleText = PaperText(subtitle);
     const TitleBlockPlaces places = TitleBlockPlacesOf(*paper);
     const float scale = paper->title.scale;
-    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, titleText, kTitleFontSize * scale));
+    // The form's box takes the right end of the block from the title.
+    const double available =
+        formLabel.empty() ? kTitleMaxWidth : FormBoxPlaceOf(*paper).titleMaxWidth;
+    HPDF_Page_SetFontAndSize(page, font,
+                             FittingSize(font, titleText, kTitleFontSize * scale, available));
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
     ShowTextAt(page, kTitleX, places.titleY, titleText);
     HPDF_Page_SetFontAndSize(page, font,
-                             FittingSize(font, subtitleText, kSubtitleFontSize * scale));
+                             FittingSize(font, subtitleText, kSubtitleFontSize * scale, available));
     HPDF_Page_SetGrayFill(page, kSubtitleGray);
     ShowTextAt(page, kTitleX, places.subtitleY, subtitleText);
     TakeLibraryError();
@@ -122,6 +129,50 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
     if (paper->nameFields) {
         DrawNameFields(page, font);
     }
+    if (!formLabel.empty()) {
+        DrawFormBox(page, font);
+    }
+}
+
+void ExamPaperComposer::DrawFormBox(HPDF_Page page, HPDF_Font font) {
+    const std::string text = PaperText(formLabel);
+    const FormBoxPlace box = FormBoxPlaceOf(*paper);
+    const float size = FittingSize(font, text, box.labelSize, box.width - 2 * kFormBoxGap);
+    HPDF_Page_SetGrayStroke(page, 0.0f);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFormBoxLineWidth));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(box.left), static_cast<HPDF_REAL>(box.bottom),
+                        static_cast<HPDF_REAL>(box.width), static_cast<HPDF_REAL>(box.height));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_SetFontAndSize(page, font, size);
+    HPDF_Page_SetGrayFill(page, 0.0f);
+    // Centred in the box; the baseline a third of the size below the box's middle.
+    const double x = box.left + (box.width - TextWidth(font, text, size)) / 2;
+    const double y = box.bottom + box.height / 2 - size / 3;
+    ShowTextAt(page, x, y, text);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth));
+    TakeLibraryError();
+}
+
+void ExamPaperComposer::DrawPageFormLabel(HPDF_Page page) {
+    HPDF_Font font = PaperFont(PaperFontRole::Title);
+    if (font == nullptr) {
+        return;
+    }
+    const std::string text = PaperText(formLabel);
+    const double width = TextWidth(font, text, kPageFormLabelFontSize);
+    const double x = kPageNumberX - kPageFormLabelGap - width;
+    HPDF_Page_SetFontAndSize(page, font, kPageFormLabelFontSize);
+    HPDF_Page_SetGrayFill(page, 0.0f);
+    ShowTextAt(page, x, kPageNumberY, text);
+    HPDF_Page_SetGrayStroke(page, 0.0f);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth * 2));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x - kPageFormBoxPadding),
+                        static_cast<HPDF_REAL>(kPageNumberY - kPageFormBoxPadding - 1.0),
+                        static_cast<HPDF_REAL>(width + 2 * kPageFormBoxPadding),
+                        static_cast<HPDF_REAL>(kPageFormLabelFontSize + kPageFormBoxPadding));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth));
+    TakeLibraryError();
 }
 
 void ExamPaperComposer::DrawPaperLabel(HPDF_Page page, HPDF_Font font) {

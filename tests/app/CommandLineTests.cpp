@@ -323,3 +323,65 @@ TEST(CommandLine, PageSizeAndLargePrint) {
 
 } // namespace
 } // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(CommandLine, FormsAndTheirSeed) {
+    struct Row {
+        std::vector<std::string> args;
+        std::optional<int> forms;
+        std::uint64_t seed;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {{"--forms", "2"}, 2, 0, true},
+        {{"--forms=5", "--seed", "12"}, 5, 12, true},
+        {{"--forms", "3", "--forms", "4"}, 4, 0, true},
+        {{"--seed", "18446744073709551615", "--forms", "2"}, 2, 18446744073709551615ULL, true},
+        {{"--forms", "1"}, std::nullopt, 0, false},
+        {{"--forms", "6"}, std::nullopt, 0, false},
+        {{"--forms", "two"}, std::nullopt, 0, false},
+        {{"--forms"}, std::nullopt, 0, false},
+        {{"--seed", "-1", "--forms", "2"}, std::nullopt, 0, false},
+        {{"--seed", "x"}, std::nullopt, 0, false},
+    };
+    for (const Row& row : rows) {
+        std::string joined;
+        for (const std::string& arg : row.args) {
+            joined += arg + " ";
+        }
+        SCOPED_TRACE(joined);
+        for (const ProgramKind kind : {ProgramKind::Build, ProgramKind::Window}) {
+            const CommandLineParse parse = ParseCommandLine(row.args, kind);
+            EXPECT_EQ(parse.error.empty(), row.accepted) << parse.error;
+            if (row.accepted) {
+                EXPECT_EQ(parse.options.forms, row.forms);
+                EXPECT_EQ(parse.options.seed, row.seed);
+            }
+        }
+    }
+}
+
+TEST(CommandLine, FormsAskForEveryPaperUnlessPapersAreNamed) {
+    const CommandLineParse alone = ParseCommandLine({"--forms", "3", "--seed", "9"}, ProgramKind::Build);
+    ASSERT_EQ(alone.error, "");
+    EXPECT_TRUE(AsksForPapers(alone.options));
+    const PaperRequest all = PaperRequestFrom(alone.options);
+    EXPECT_EQ(all.papers, std::vector<PaperKind>(std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll)));
+    EXPECT_EQ(all.formCount, 3);
+    EXPECT_EQ(all.seed, 9U);
+
+    const CommandLineParse named =
+        ParseCommandLine({"--paper", "key", "--forms", "2"}, ProgramKind::Build);
+    ASSERT_EQ(named.error, "");
+    EXPECT_EQ(PaperRequestFrom(named.options).papers, std::vector<PaperKind>{PaperKind::Key});
+
+    const CommandLineParse none = ParseCommandLine({"--seed", "4"}, ProgramKind::Build);
+    ASSERT_EQ(none.error, "");
+    EXPECT_EQ(PaperRequestFrom(none.options).formCount, 0);
+    EXPECT_FALSE(AsksForPapers(none.options));
+}
+
+} // namespace
+} // namespace quorvane

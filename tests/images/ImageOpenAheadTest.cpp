@@ -192,6 +192,12 @@ TEST_F(ImageOpenAheadTest, ItsShareIsWhatTheDescriptorLimitLeaves) {
 // Out of descriptors, the thread leaves the file to the caller instead of failing it, and stops:
 // the caller, closing what it was handed, can open every later file itself.
 TEST_F(ImageOpenAheadTest, OutOfDescriptorsTheCallerOpensTheRest) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens a pipe of its own to probe memory when it checks a dynamic
+    // type (as std::thread's start does); with every descriptor taken, that probe fails and
+    // it reports the object as broken. The ordinary build runs this case.
+    GTEST_SKIP() << "needs free descriptors the sanitizer runtime would take";
+#endif
     MakeFiles(40);
     const std::size_t descriptorsBefore = OpenDescriptors();
     {

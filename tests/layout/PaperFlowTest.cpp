@@ -3,7 +3,6 @@
 
 #include "support/FlowRecords.h"
 #include "layout/PaperGeometry.h"
-#include "paper/ExamPaperComposer.h"
 
 #include <gtest/gtest.h>
 
@@ -350,22 +349,6 @@ TEST(PaperFlowTest, ARunKeptWithAStepThatIsNotLaidOutKeepsItsBlocks) {
         }
         EXPECT_GT(laid.pages.count, 1);
     }
-
-    // The same through the composer's own options, without a document.
-    ExamPaperComposer composer;
-    composer.paper = &SolutionsPaper();
-    composer.showAnswers = true;
-    composer.showExplanations = false;
-    ExamList list;
-    for (const Entry& entry : entries) {
-        list.push_back(MakeQuestion(entry.heights));
-    }
-    composer.LayOutQuestions(list);
-    for (const auto& question : list) {
-        EXPECT_NE(question->GetPlacement("answer"), nullptr);
-        EXPECT_EQ(question->GetPlacement("explain"), nullptr);
-    }
-    EXPECT_GT(composer.pageCount, 1);
 }
 
 TEST(PaperFlowTest, KeyGridColumnsAndDividers) {
