@@ -1,5 +1,6 @@
-// Every paper of the bundled sample, the answer sheet included, on each sheet size and in large
-// print, as BuildPapers writes them: their page boxes, and which papers large print changes.
+// Every paper of the bundled sample, the answer sheet, every form's papers and the form map
+// included, on each sheet size and in large print, as BuildPapers writes them: their page boxes,
+// and which papers large print changes.
 #include "app/PaperRun.h"
 
 #include "AppTestSupport.h"
@@ -35,32 +36,70 @@ std::vector<std::pair<double, double>> PageBoxes(const std::string& pdf) {
     return boxes;
 }
 
-TEST(PageSizeRun, EveryPaperAndTheAnswerSheetFollowThePageSize) {
-    for (const bool largePrint : {false, true}) {
-        for (const PageSize size : kAllPageSizes) {
-            SCOPED_TRACE(std::string(PageSizeName(size)) + (largePrint ? ", large print" : ""));
-            TempFolder user;
-            PaperRequest request;
-            request.papers = {PaperKind::Teacher, PaperKind::Student, PaperKind::Solutions,
-                              PaperKind::Key, PaperKind::AnswerSheet};
-            request.programFolder = kSampleFolder;
-            request.userFolder = user.path.string();
-            request.pageSize = size;
-            request.largePrint = largePrint;
-            const PaperRunResult result = BuildPapers(request);
-            EXPECT_EQ(result.refusal, "");
-            EXPECT_TRUE(result.problems.empty());
-            ASSERT_EQ(result.papers.size(), request.papers.size());
-            const PageLayout sheet = PageLayoutOf(size);
-            for (const PaperResult& paper : result.papers) {
-                SCOPED_TRACE(std::string(PaperKindName(paper.kind)));
-                EXPECT_TRUE(paper.written);
-                const std::vector<std::pair<double, double>> boxes =
-                    PageBoxes(testing::ReadFile(paper.outputPath));
-                ASSERT_EQ(static_cast<int>(boxes.size()), paper.pageCount);
-                for (const auto& [width, height] : boxes) {
-                    EXPECT_NEAR(width, sheet.width, kTolerance);
-                    EXPECT_NEAR(height, sheet.height, kTolerance);
+// The PDF files a run wrote: its papers' and, with forms, the form map's.
+std::vector<std::string> WrittenPdfs(const PaperRunResult& result) {
+    std::vector<std::string> pdfs;
+    for (const PaperResult& paper : result.papers) {
+        EXPECT_TRUE(paper.written) << paper.outputPath;
+        pdfs.push_back(paper.outputPath);
+    }
+    for (const std::string& path : result.formMapPaths) {
+        if (path.ends_with(".pdf")) {
+            pdfs.push_back(path);
+        }
+    }
+    return pdfs;
+}
+
+// Every paper of the sample, without forms and with two (each form's student, solutions and
+// key papers, the form map).
+constexpr int kFormCounts[] = {0, 2};
+
+PaperRequest EveryPaperRequest(const TempFolder& user, int formCount) {
+    PaperRequest request;
+    request.papers = {PaperKind::Teacher, PaperKind::Student, PaperKind::Solutions,
+                      PaperKind::Key, PaperKind::AnswerSheet};
+    request.programFolder = kSampleFolder;
+    request.userFolder = user.path.string();
+    request.formCount = formCount;
+    return request;
+}
+
+TEST(PageSizeRun, EveryPaperFormPaperAndTheAnswerSheetFollowThePageSize) {
+    for (const int formCount : kFormCounts) {
+        for (const bool largePrint : {false, true}) {
+            for (const PageSize size : kAllPageSizes) {
+                SCOPED_TRACE(std::string(PageSizeName(size)) + (largePrint ? ", large print" : "") +
+                             ", forms " + std::to_string(formCount));
+                TempFolder user;
+                PaperRequest request = EveryPaperRequest(user, formCount);
+                request.pageSize = size;
+                request.largePrint = largePrint;
+                const PaperRunResult result = BuildPapers(request);
+                EXPECT_EQ(result.refusal, "");
+                EXPECT_TRUE(result.problems.empty());
+                // Without forms one file per kind; with them the student, solutions and key
+                // papers once per form, and the form map.
+                const std::size_t expected =
+                    formCount == 0 ? request.papers.size()
+                                   : 2 + 3 * static_cast<std::size_t>(formCount) + 1;
+                const std::vector<std::string> pdfs = WrittenPdfs(result);
+                ASSERT_EQ(pdfs.size(), expected);
+                const PageLayout sheet = PageLayoutOf(size);
+                for (const std::string& pdf : pdfs) {
+                    SCOPED_TRACE(pdf);
+                    const std::vector<std::pair<double, double>> boxes =
+                        PageBoxes(testing::ReadFile(pdf));
+                    ASSERT_FALSE(boxes.empty());
+                    for (const auto& [width, height] : boxes) {
+                        EXPECT_NEAR(width, sheet.width, kTolerance);
+                        EXPECT_NEAR(height, sheet.height, kTolerance);
+                    }
+                }
+                for (const PaperResult& paper : result.papers) {
+                    EXPECT_EQ(static_cast<int>(PageBoxes(testing::ReadFile(paper.outputPath)).size()),
+                              paper.pageCount)
+                        << paper.outputPath;
                 }
             }
         }
@@ -68,30 +107,37 @@ TEST(PageSizeRun, EveryPaperAndTheAnswerSheetFollowThePageSize) {
 }
 
 TEST(PageSizeRun, LargePrintAddsPagesToTheStudentPaperAndSolutionsOnly) {
-    TempFolder normalUser;
-    TempFolder largeUser;
-    PaperRequest request;
-    request.papers = {PaperKind::Teacher, PaperKind::Student, PaperKind::Solutions, PaperKind::Key,
-                      PaperKind::AnswerSheet};
-    request.programFolder = kSampleFolder;
-    request.userFolder = normalUser.path.string();
-    const PaperRunResult normal = BuildPapers(request);
-    request.userFolder = largeUser.path.string();
-    request.largePrint = true;
-    const PaperRunResult large = BuildPapers(request);
-    ASSERT_EQ(normal.papers.size(), large.papers.size());
-    for (std::size_t i = 0; i < normal.papers.size(); ++i) {
-        const PaperKind kind = normal.papers[i].kind;
-        SCOPED_TRACE(std::string(PaperKindName(kind)));
-        const std::string normalBytes = testing::ReadFile(normal.papers[i].outputPath);
-        const std::string largeBytes = testing::ReadFile(large.papers[i].outputPath);
-        if (kind == PaperKind::Student || kind == PaperKind::Solutions) {
-            EXPECT_GT(large.papers[i].pageCount, normal.papers[i].pageCount);
-        } else if (kind != PaperKind::AnswerSheet) {
-            // The teacher paper and the key keep their layout: the same file.
-            EXPECT_EQ(largeBytes, normalBytes);
-        } else {
-            EXPECT_EQ(large.papers[i].pageCount, normal.papers[i].pageCount);
+    for (const int formCount : kFormCounts) {
+        SCOPED_TRACE("forms " + std::to_string(formCount));
+        TempFolder normalUser;
+        TempFolder largeUser;
+        PaperRequest request = EveryPaperRequest(normalUser, formCount);
+        const PaperRunResult normal = BuildPapers(request);
+        request.userFolder = largeUser.path.string();
+        request.largePrint = true;
+        const PaperRunResult large = BuildPapers(request);
+        ASSERT_EQ(normal.papers.size(), large.papers.size());
+        for (std::size_t i = 0; i < normal.papers.size(); ++i) {
+            const PaperKind kind = normal.papers[i].kind;
+            SCOPED_TRACE(std::string(PaperKindName(kind)) + " " +
+                         std::string(1, normal.papers[i].form));
+            EXPECT_EQ(large.papers[i].form, normal.papers[i].form);
+            const std::string normalBytes = testing::ReadFile(normal.papers[i].outputPath);
+            const std::string largeBytes = testing::ReadFile(large.papers[i].outputPath);
+            if (kind == PaperKind::Student || kind == PaperKind::Solutions) {
+                EXPECT_GT(large.papers[i].pageCount, normal.papers[i].pageCount);
+            } else if (kind != PaperKind::AnswerSheet) {
+                // The teacher paper and the key keep their layout: the same file.
+                EXPECT_EQ(largeBytes, normalBytes);
+            } else {
+                EXPECT_EQ(large.papers[i].pageCount, normal.papers[i].pageCount);
+            }
+        }
+        // The form map is a table like the key: large print leaves it as it is.
+        ASSERT_EQ(normal.formMapPaths.size(), large.formMapPaths.size());
+        for (std::size_t i = 0; i < normal.formMapPaths.size(); ++i) {
+            EXPECT_EQ(testing::ReadFile(large.formMapPaths[i]),
+                      testing::ReadFile(normal.formMapPaths[i]));
         }
     }
 }

@@ -2,8 +2,10 @@
 #include "layout/PageSize.h"
 
 #include "layout/DrawnImages.h"
+#include "layout/FormMapLayout.h"
 #include "layout/PaperDescription.h"
 #include "layout/PaperGeometry.h"
+#include "layout/PaperStyle.h"
 #include "layout/QuestionFlow.h"
 #include "support/FlowRecords.h"
 
@@ -190,6 +192,59 @@ TEST(PageSizeTest, LargePrintMarksAndTitleGrowTogether) {
               places.titleY - 30.0 * large.title.scale * 0.2 - subtitleSize * 0.8);
     EXPECT_GT(places.nameFieldsY, PageTopsOf(large, true).topRuleY);
     EXPECT_LT(places.nameFieldsY + 11.0 * large.title.scale, places.subtitleY - subtitleSize * 0.2);
+}
+
+// A form's box and the form map's table stand where the title block and the rules do on every
+// sheet, in large print too: inside the sheet, beside the title, above the name fields.
+TEST(PageSizeTest, FormBoxAndFormMapStandWithTheTitleBlockOnEverySheet) {
+    struct Paper {
+        const char* name;
+        const PaperDescription& (*description)();
+    };
+    const Paper papers[] = {{"student", &StudentPaper},
+                            {"solutions", &SolutionsPaper},
+                            {"key", &KeyPaper},
+                            {"large-print student", &LargePrintStudentPaper},
+                            {"large-print solutions", &LargePrintSolutionsPaper}};
+    for (const PageSize size : kAllPageSizes) {
+        for (const Paper& each : papers) {
+            SCOPED_TRACE(std::string(PageSizeName(size)) + ", " + each.name);
+            const PaperDescription paper = OnPage(each.description(), size);
+            const FormBoxPlace box = FormBoxPlaceOf(paper);
+            const TitleBlockPlaces places = TitleBlockPlacesOf(paper);
+            const float scale = paper.title.scale;
+            EXPECT_NEAR(box.left + box.width, kRuleRight, 1e-9);
+            EXPECT_NEAR(kTitleX + box.titleMaxWidth + kFormBoxGap, box.left, 1e-9);
+            // Spans the title and the subtitle, inside the sheet's top.
+            EXPECT_LT(box.bottom, places.subtitleY);
+            EXPECT_GT(box.bottom + box.height, places.titleY);
+            EXPECT_LT(box.bottom + box.height, paper.page.UnitHeight());
+            // Above the name fields and the first page's top rule.
+            EXPECT_GT(box.bottom, places.nameFieldsY + kNameFieldFontSize * scale);
+            EXPECT_GT(box.bottom, PageTopsOf(paper, true).topRuleY);
+            // The label fits its box.
+            EXPECT_LT(box.labelSize, box.height);
+        }
+        SCOPED_TRACE(std::string(PageSizeName(size)) + ", form map");
+        const PaperDescription map = OnPage(FormMapPaper(), size);
+        const double lift = map.page.TopLift();
+        for (const std::int32_t page : {1, 2}) {
+            EXPECT_LT(FormMapHeaderTop(page, lift), PageTopsOf(map, page == 1).topRuleY);
+        }
+        for (const std::vector<double>& heights :
+             {std::vector<double>(80, 10.0), std::vector<double>{5.0, 2000.0, 5.0}}) {
+            for (const FormMapRow& row : LayOutFormMapRows(heights, lift)) {
+                EXPECT_LE(row.top, FormMapHeaderTop(row.page, lift) - kFormMapHeaderHeight);
+                EXPECT_GE(row.bottom, kBottomRuleY);
+            }
+        }
+    }
+    // On A4 nothing moves.
+    EXPECT_EQ(FormMapHeaderTop(1, OnPage(FormMapPaper(), PageSize::A4).page.TopLift()),
+              FormMapHeaderTop(1));
+    const FormBoxPlace a4 = FormBoxPlaceOf(StudentPaper());
+    EXPECT_EQ(a4.bottom, kFormBoxBottom);
+    EXPECT_EQ(a4.titleMaxWidth, kFormTitleMaxWidth);
 }
 
 } // namespace
