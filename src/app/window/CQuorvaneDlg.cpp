@@ -5,6 +5,7 @@
 #include "app/window/ExamFolderWatcher.h"
 #include "app/window/FrameFit.h"
 #include "app/window/PaperBuilder.h"
+#include "app/window/PageSizeChoice.h"
 #include "app/window/PaperChoice.h"
 #include "app/window/PaperExport.h"
 #include "app/window/PaperView.h"
@@ -27,6 +28,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -169,6 +171,15 @@ void CQuorvaneDlg::CreateWorkbench() {
                 [this](int index) { ShowForm(static_cast<char>('A' + index)); });
     }
     workbenchBar->addSeparator();
+    pageSizeChoice = new PageSizeChoice(workbenchBar);
+    pageSizeChoice->ShowChosen(baseRequest.pageSize);
+    workbenchBar->addWidget(pageSizeChoice);
+    largePrintAction = workbenchBar->addAction(tr("Large print"));
+    largePrintAction->setCheckable(true);
+    largePrintAction->setChecked(baseRequest.largePrint);
+    largePrintAction->setToolTip(
+        tr("The student paper and the solutions in one column, everything larger"));
+    workbenchBar->addSeparator();
     openAction =
         AddToolAction(workbenchBar, "document-open", tr("Open exam..."), {QKeySequence::Open});
     auto* recentMenu = new QMenu(this);
@@ -202,6 +213,10 @@ void CQuorvaneDlg::CreateWorkbench() {
     ShowProblems();
 
     connect(paperChoice, &PaperChoice::PaperChosen, this, &CQuorvaneDlg::ShowPaper);
+    connect(pageSizeChoice, &PageSizeChoice::PageSizeChosen, this,
+            [this](PageSize size) { SetPageLayout(size, baseRequest.largePrint); });
+    connect(largePrintAction, &QAction::toggled, this,
+            [this](bool on) { SetPageLayout(baseRequest.pageSize, on); });
     connect(openAction, &QAction::triggered, this, &CQuorvaneDlg::ChooseExam);
     connect(recentMenu, &QMenu::aboutToShow, this, &CQuorvaneDlg::FillRecentMenu);
     connect(rebuildAction, &QAction::triggered, this, &CQuorvaneDlg::Rebuild);
@@ -320,6 +335,27 @@ void CQuorvaneDlg::ShowWrittenPaper(PaperKind kind, const PaperResult& paper) {
     if (viewer->ShowFile(paper.outputPath, viewer->Pages()->Position())) {
         shownKind = kind;
     }
+}
+
+void CQuorvaneDlg::SetPageLayout(PageSize size, bool largePrint) {
+    if (size == baseRequest.pageSize && largePrint == baseRequest.largePrint) {
+        return;
+    }
+    baseRequest.pageSize = size;
+    baseRequest.largePrint = largePrint;
+    if (pageSizeChoice != nullptr) {
+        pageSizeChoice->ShowChosen(size);
+    }
+    if (largePrintAction != nullptr) {
+        const QSignalBlocker blocker(largePrintAction);
+        largePrintAction->setChecked(largePrint);
+    }
+    // The files written so far have the other layout: none of them is shown, saved or
+    // exported from now on, and the set is built again.
+    paperSet.papers.clear();
+    paperSet.formPapers.clear();
+    wantedKind = wantedKind.value_or(shownKind);
+    Rebuild();
 }
 
 bool CQuorvaneDlg::OpenExam(const QString& programFolder) {

@@ -24,6 +24,7 @@ class CAcroAXDocShim;
 class ExamFolderWatcher;
 class PaperBuilder;
 class PaperChoice;
+class PageSizeChoice;
 class ProblemsDialog;
 
 // The program's one window: performs the build run when it initialises and shows the paper
@@ -62,6 +63,10 @@ public:
     void ShowPaper(PaperKind kind);
     // With forms: shows the paper of that form ('A', 'B', ...) at the page position shown now.
     void ShowForm(char form);
+    // Prints every paper built from now on on that sheet, the student paper and the solutions
+    // in large print or not, and builds the papers again; the paper shown stays in view until
+    // its new form is there. Nothing happens when both are as they were.
+    void SetPageLayout(PageSize size, bool largePrint);
     // Makes the program folder (the one holding qvd/exam.txt) the exam shown. False, with a
     // message, for a folder without an exam list.
     bool OpenExam(const QString& programFolder);
@@ -81,6 +86,12 @@ public:
     // The choice of form beside the paper choice; null when no forms were asked for.
     QComboBox* FormChooser() const { return formChoice; }
     char ShownForm() const { return shownForm; }
+    PageSizeChoice* PageSizeChooser() const { return pageSizeChoice; }
+    // Checkable: large print for the student paper and the solutions.
+    QAction* LargePrintAction() const { return largePrintAction; }
+    // The page size and large print of the papers built from now on.
+    PageSize ChosenPageSize() const { return baseRequest.pageSize; }
+    bool ChosenLargePrint() const { return baseRequest.largePrint; }
     ProblemsDialog* Problems() const { return problemsDialog; }
     QToolButton* ProblemsButton() const { return problemsButton; }
     QAction* OpenAction() const { return openAction; }
@@ -142,6 +153,8 @@ private:
     PaperChoice* paperChoice = nullptr;
     QComboBox* formChoice = nullptr;
     char shownForm = 0; // 0 without forms
+    PageSizeChoice* pageSizeChoice = nullptr;
+    QAction* largePrintAction = nullptr;
     QAction* openAction = nullptr;
     QAction* rebuildAction = nullptr;
     QAction* saveAsAction = nullptr;

@@ -4,6 +4,7 @@
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/ExamFolderWatcher.h"
 #include "app/window/PaperBuilder.h"
+#include "app/window/PageSizeChoice.h"
 #include "app/window/PaperChoice.h"
 #include "app/window/PaperView.h"
 #include "app/window/PdfToolBar.h"
@@ -273,6 +274,9 @@ TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
         {dialog.Viewer()->ToolBar()->ZoomInAction()->text(), "확대"},
         {dialog.Viewer()->ToolBar()->PrintAction()->text(), "인쇄…"},
         {dialog.ProblemsButton()->text(), "문제 없음"},
+        {dialog.LargePrintAction()->text(), "확대 문제지"},
+        {dialog.PageSizeChooser()->accessibleName(), "용지 크기"},
+        {dialog.PageSizeChooser()->itemText(1), "B4"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected);

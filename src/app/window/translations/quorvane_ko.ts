@@ -21,6 +21,18 @@
 <context>
     <name>quorvane::CQuorvaneDlg</name>
     <message>
+        <source>Form</source>
+        <translation>문제지 유형</translation>
+    </message>
+    <message>
+        <source>Large print</source>
+        <translation>확대 문제지</translation>
+    </message>
+    <message>
+        <source>The student paper and the solutions in one column, everything larger</source>
+        <translation>문제지와 정답과 해설을 한 단으로, 모두 크게</translation>
+    </message>
+    <message>
         <source>Open exam...</source>
         <translation>시험 열기…</translation>
     </message>
@@ -103,6 +115,17 @@
     <message>
         <source>Export all papers into</source>
         <translation>모든 시험지를 내보낼 폴더</translation>
+    </message>
+</context>
+<context>
+    <name>quorvane::PageSizeChoice</name>
+    <message>
+        <source>The sheet every paper is printed on; a larger sheet enlarges the paper</source>
+        <translation>모든 시험지를 인쇄할 용지 크기 (큰 용지에는 시험지가 그만큼 확대됩니다)</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>용지 크기</translation>
     </message>
 </context>
 <context>
