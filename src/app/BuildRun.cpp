@@ -27,7 +27,9 @@ constexpr std::string_view kOutputFile = "/quorv.pdf";
 BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     BuildReport report;
     // The list's own title and subtitle are not read here: this run prints the fixed texts.
-    const ListCheckLimits checkLimits = PaperListCheckLimits();
+    const ListCheckLimits checkLimits = composer.paper != nullptr
+                                            ? PaperListCheckLimits({*composer.paper}, {})
+                                            : PaperListCheckLimits();
     ExamListFile list = LoadExamListFile(GetProgramAppFolder(), examList, &checkLimits);
     report.listPath = list.path;
     report.listProblem = list.problem;

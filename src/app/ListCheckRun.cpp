@@ -5,11 +5,14 @@
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "fs/RegularFile.h"
+#include "layout/PaperDescription.h"
 #include "layout/PaperGeometry.h"
 #include "layout/PaperStyle.h"
-#include "fs/RegularFile.h"
 #include "pdf/PaperFonts.h"
 
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -110,9 +113,56 @@ ListCheckLimits PaperListCheckLimits(const std::string& programFolder) {
     return limits;
 }
 
+ListCheckLimits PaperListCheckLimits(const std::vector<PaperDescription>& papers,
+                                     const std::string& programFolder) {
+    ListCheckLimits limits = PaperListCheckLimits(programFolder);
+    const auto lower = [](double& limit, double candidate) {
+        limit = limit > 0.0 ? std::min(limit, candidate) : candidate;
+    };
+    double column = 0.0;
+    for (const PaperDescription& paper : papers) {
+        // An empty column of a page after the first, in layout units: on A4 exactly the
+        // teacher paper's.
+        const double height = PageTopsOf(paper, false).columnTop - kBottomLimit;
+        lower(column, height);
+        for (const SectionStep& step : paper.steps) {
+            const double limit = height / static_cast<double>(step.scale);
+            if (step.section == kSectionText) {
+                lower(limits.sections.text, limit);
+            } else if (step.section == kSectionQuestion) {
+                lower(limits.sections.question, limit);
+            } else if (step.section == kSectionAnswer) {
+                lower(limits.sections.answer, limit);
+            } else if (step.section == kSectionExplain) {
+                lower(limits.sections.explain, limit);
+            }
+        }
+    }
+    if (column > 0.0) {
+        limits.columnHeight = column;
+    }
+    return limits;
+}
+
+ListCheckLimits RequestListCheckLimits(const PaperRequest& request,
+                                       const std::string& programFolder) {
+    std::vector<PaperDescription> papers;
+    for (const PaperKind kind : request.papers) {
+        if (std::optional<PaperDescription> paper = PaperDescriptionFor(request, kind)) {
+            papers.push_back(*paper);
+        }
+    }
+    if (papers.empty()) {
+        // The answer sheet alone draws no sections; the list is checked as the teacher paper
+        // on the request's sheet would draw it.
+        papers.push_back(OnPage(TeacherPaper(), request.pageSize));
+    }
+    return PaperListCheckLimits(papers, programFolder);
+}
+
 ListCheckReport CheckExamInput(const PaperRequest& request) {
     ExamList records;
-    const ListCheckLimits limits = PaperListCheckLimits();
+    const ListCheckLimits limits = RequestListCheckLimits(request, {});
     ExamListFile list = LoadExamListFile(GetProgramAppFolder(), records, &limits);
     ListCheckReport report;
     report.listPath = std::move(list.path);

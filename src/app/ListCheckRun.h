@@ -41,6 +41,14 @@ struct ListCheckReport {
 // The limits of the teacher paper: its tallest column; image files looked for in programFolder
 // (empty: the platform's program folder).
 ListCheckLimits PaperListCheckLimits(const std::string& programFolder = {});
+// The limits of these papers: each section's tallest height before one of them shrinks it (a
+// section drawn larger, as in large print, or on a sheet with shorter columns has a lower one);
+// a section none of them draws keeps the tallest column, as the teacher paper draws it.
+ListCheckLimits PaperListCheckLimits(const std::vector<PaperDescription>& papers,
+                                     const std::string& programFolder);
+// The limits of the papers the request asks for, as it asks for them.
+ListCheckLimits RequestListCheckLimits(const PaperRequest& request,
+                                       const std::string& programFolder);
 
 // Everything a build of the request would find without building: the list file of the
 // program folder, its problem and warnings, the image files its questions would draw that are

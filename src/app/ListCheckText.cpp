@@ -59,8 +59,7 @@ std::string What(const ListWarning& warning) {
                "): the image is drawn upside down, reaching up from its place";
     case ListWarningKind::HeightOverColumn:
         return (warning.value.empty() ? std::string("together ") : warning.value + " is ") +
-               PointsText(warning.points) + ", taller than a column (" +
-               PointsText(PaperListCheckLimits().columnHeight) +
+               PointsText(warning.points) + ", taller than a column (" + PointsText(warning.limit) +
                "): the section is shrunk to fit one";
     case ListWarningKind::MissingTextImage:
         return "its text image " + warning.value + " is missing or not a regular file";

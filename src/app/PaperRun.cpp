@@ -344,6 +344,13 @@ std::string PaperFileName(PaperKind kind, char form) {
     return name;
 }
 
+std::optional<PaperDescription> PaperDescriptionFor(const PaperRequest& request, PaperKind kind) {
+    if (InfoOf(kind).description == nullptr) {
+        return std::nullopt;
+    }
+    return DescriptionFor(request, kind);
+}
+
 bool PrintsListTitles(const PaperRequest& request) {
     return !IsSpecifiedRun(request);
 }
@@ -396,7 +403,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     inputs.outputFolder = userFolder + std::string(kOutputFolder);
 
     ExamList examList;
-    const ListCheckLimits checkLimits = PaperListCheckLimits(inputs.programFolder);
+    const ListCheckLimits checkLimits = RequestListCheckLimits(request, inputs.programFolder);
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList, &checkLimits);
     result.listPath = list.path;
     inputs.examId = list.examId;

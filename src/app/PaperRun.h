@@ -6,6 +6,7 @@
 #include "app/BuildRun.h"
 #include "exam/ExamForms.h"
 #include "layout/PageSize.h"
+#include "layout/PaperDescription.h"
 #include "sheet/AnswerSheet.h"
 
 #include <atomic>
@@ -137,6 +138,10 @@ struct PaperRunResult {
     // The form map files written (quorv-forms.csv, quorv-forms.pdf), each once written.
     std::vector<std::string> formMapPaths;
 };
+
+// The paper of that kind as the request wants it: in large print where it has such a form, on
+// the request's sheet; nullopt for the answer sheet, which is not a paper of the question flow.
+std::optional<PaperDescription> PaperDescriptionFor(const PaperRequest& request, PaperKind kind);
 
 // True when a paper of the request prints the exam list's title and subtitle (where no option
 // replaces them): every run but the one of a program started with no options.

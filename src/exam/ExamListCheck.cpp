@@ -111,7 +111,8 @@ public:
         CheckKey(members, kTextKeyKey);
         CheckAnswerType(members);
         if (JsonGetInt(members, kTextKeyKey) > 0) {
-            CheckHeight(members, kTextHeightKey, kTextHeightKey, kTextHeightScale);
+            CheckHeight(members, kTextHeightKey, kTextHeightKey, Limit(limits.sections.text),
+                        kTextHeightScale);
             CheckTextImage(members);
         }
     }
@@ -163,10 +164,15 @@ private:
             return;
         }
         const bool objective = type == kObjectiveType;
-        const bool examFits = CheckHeight(last, kExamHeightKey, prefix + kExamHeightKey);
-        const bool objFits = !objective || CheckHeight(last, kObjHeightKey, prefix + kObjHeightKey);
-        CheckHeight(last, kAnswerHeightKey, prefix + kAnswerHeightKey);
-        CheckHeight(last, kExplainHeightKey, prefix + kExplainHeightKey);
+        const double questionLimit = Limit(limits.sections.question);
+        const bool examFits =
+            CheckHeight(last, kExamHeightKey, prefix + kExamHeightKey, questionLimit);
+        const bool objFits =
+            !objective || CheckHeight(last, kObjHeightKey, prefix + kObjHeightKey, questionLimit);
+        CheckHeight(last, kAnswerHeightKey, prefix + kAnswerHeightKey,
+                    Limit(limits.sections.answer));
+        CheckHeight(last, kExplainHeightKey, prefix + kExplainHeightKey,
+                    Limit(limits.sections.explain));
         if (objective && examFits && objFits) {
             CheckObjectiveBlock(last, prefix);
         }
@@ -178,10 +184,13 @@ private:
         const float exam = Scale(JsonGetInt(members, kExamHeightKey), kPrintHeightScale);
         const float obj = Scale(JsonGetInt(members, kObjHeightKey), kPrintHeightScale);
         const float block = exam + obj;
-        if (static_cast<double>(block) > limits.columnHeight) {
-            Add(ListWarningKind::HeightOverColumn,
-                prefix + kExamHeightKey + " + " + std::string(kObjHeightKey), {})
-                .points = block;
+        const double limit = Limit(limits.sections.question);
+        if (static_cast<double>(block) > limit) {
+            ListWarning& warning =
+                Add(ListWarningKind::HeightOverColumn,
+                    prefix + kExamHeightKey + " + " + std::string(kObjHeightKey), {});
+            warning.points = block;
+            warning.limit = limit;
         }
     }
 
@@ -190,8 +199,11 @@ private:
     }
 
     // True when the height is sound (or missing, which reads as 0).
+    // The section's limit: its own where given, else the column's.
+    double Limit(double section) const { return section > 0.0 ? section : limits.columnHeight; }
+
     bool CheckHeight(const JsonObject& members, const char* key, const std::string& member,
-                     double scale = kPrintHeightScale) {
+                     double limit, double scale = kPrintHeightScale) {
         const JsonValue* value = FindMember(members, key);
         if (value == nullptr) {
             return true;
@@ -210,8 +222,11 @@ private:
             Add(ListWarningKind::HeightNegative, member, ValueText(*value)).points = points;
             return false;
         }
-        if (static_cast<double>(points) > limits.columnHeight) {
-            Add(ListWarningKind::HeightOverColumn, member, ValueText(*value)).points = points;
+        if (static_cast<double>(points) > limit) {
+            ListWarning& warning =
+                Add(ListWarningKind::HeightOverColumn, member, ValueText(*value));
+            warning.points = points;
+            warning.limit = limit;
             return false;
         }
         return true;

@@ -51,6 +51,8 @@ struct ListWarning {
     std::string value;
     // For a height: what the paper uses, in PDF points (over a column: the section's height).
     double points = 0.0;
+    // Over a column: the tallest the section can be without being shrunk, in the same points.
+    double limit = 0.0;
     std::uint64_t offset = 0; // NulByte: the byte offset of the NUL in the file
     std::uint64_t count = 0;  // NulByte: bytes not read; MoreNulBytes: further blocks
     ListEncoding encoding = ListEncoding::Cp949;
@@ -62,6 +64,16 @@ struct ListWarning {
 // run reports them as it reports questions past the page limit.
 inline constexpr std::size_t kMaxExamEntries = 100000;
 
+// The tallest a section can be before a paper shrinks it to fit a column, in the points of the
+// list's heights (those of a two-column A4 paper). A paper that draws a section larger (large
+// print) or has shorter columns (a relatively shorter sheet) lowers its section's limit.
+struct SectionColumnHeights {
+    double text = 0.0;
+    double question = 0.0; // the question image and its choices, alone and together
+    double answer = 0.0;
+    double explain = 0.0;
+};
+
 struct ListCheckLimits {
     // The tallest column a section can have, in PDF points; a taller section is shrunk.
     double columnHeight = 0.0;
@@ -69,6 +81,8 @@ struct ListCheckLimits {
     std::size_t maxNulWarnings = 10;
     // Where the records' image files are looked for; empty: the platform's program folder.
     std::string programFolder;
+    // Each section's own limit where it is not columnHeight (0: columnHeight).
+    SectionColumnHeights sections;
 };
 
 // The encoding the first bytes of the file suggest.

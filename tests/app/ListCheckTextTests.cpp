@@ -7,8 +7,9 @@ namespace quorvane {
 namespace {
 
 ListWarning Warning(ListWarningKind kind, int question, std::string member, std::string value,
-                    double points = 0.0) {
+                    double points = 0.0, double limit = 0.0) {
     ListWarning warning;
+    warning.limit = limit;
     warning.kind = kind;
     warning.questionNumber = question;
     warning.member = std::move(member);
@@ -68,14 +69,18 @@ TEST(ListCheckText, EachWarningNamesQuestionMemberAndWhatThePaperDoes) {
         {Warning(Kind::HeightNegative, 10, atl + "exam_print_height", "-100000", -22881.5),
          "warning: question 10, answer_type_list[0].exam_print_height: -100000 is negative "
          "(-22881.5 points): the image is drawn upside down, reaching up from its place"},
-        {Warning(Kind::HeightOverColumn, 11, atl + "explain_print_height", "4000", 915.26),
+        {Warning(Kind::HeightOverColumn, 11, atl + "explain_print_height", "4000", 915.26, 702.832),
          "warning: question 11, answer_type_list[0].explain_print_height: 4000 is 915.3 points, "
          "taller than a column (702.8 points): the section is shrunk to fit one"},
         {Warning(Kind::HeightOverColumn, 12, atl + "exam_print_height + obj_print_height", "",
-                 800.0),
+                 800.0, 702.832),
          "warning: question 12, answer_type_list[0].exam_print_height + obj_print_height: "
          "together 800.0 points, taller than a column (702.8 points): the section is shrunk to "
          "fit one"},
+        // In large print the question is drawn twice as large: its column is half as tall.
+        {Warning(Kind::HeightOverColumn, 12, atl + "exam_print_height", "2000", 457.63, 351.416),
+         "warning: question 12, answer_type_list[0].exam_print_height: 2000 is 457.6 points, "
+         "taller than a column (351.4 points): the section is shrunk to fit one"},
         {Warning(Kind::MissingTextImage, 13, "text_key", "/p/qvd/local_text/tk-4/4-print-text.png"),
          "warning: question 13, text_key: its text image /p/qvd/local_text/tk-4/4-print-text.png "
          "is missing or not a regular file"},

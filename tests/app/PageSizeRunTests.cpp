@@ -4,10 +4,15 @@
 #include "app/PaperRun.h"
 
 #include "AppTestSupport.h"
+#include "app/ListCheckRun.h"
+#include "exam/SectionNames.h"
 #include "layout/PageSize.h"
+#include "layout/QuestionFlow.h"
+#include "support/FlowRecords.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <utility>
@@ -57,8 +62,8 @@ constexpr int kFormCounts[] = {0, 2};
 
 PaperRequest EveryPaperRequest(const TempFolder& user, int formCount) {
     PaperRequest request;
-    request.papers = {PaperKind::Teacher, PaperKind::Student, PaperKind::Solutions,
-                      PaperKind::Key, PaperKind::AnswerSheet};
+    request.papers = {PaperKind::Teacher, PaperKind::Student, PaperKind::Solutions, PaperKind::Key,
+                      PaperKind::AnswerSheet};
     request.programFolder = kSampleFolder;
     request.userFolder = user.path.string();
     request.formCount = formCount;
@@ -80,9 +85,9 @@ TEST(PageSizeRun, EveryPaperFormPaperAndTheAnswerSheetFollowThePageSize) {
                 EXPECT_TRUE(result.problems.empty());
                 // Without forms one file per kind; with them the student, solutions and key
                 // papers once per form, and the form map.
-                const std::size_t expected =
-                    formCount == 0 ? request.papers.size()
-                                   : 2 + 3 * static_cast<std::size_t>(formCount) + 1;
+                const std::size_t expected = formCount == 0
+                                                 ? request.papers.size()
+                                                 : 2 + 3 * static_cast<std::size_t>(formCount) + 1;
                 const std::vector<std::string> pdfs = WrittenPdfs(result);
                 ASSERT_EQ(pdfs.size(), expected);
                 const PageLayout sheet = PageLayoutOf(size);
@@ -97,8 +102,9 @@ TEST(PageSizeRun, EveryPaperFormPaperAndTheAnswerSheetFollowThePageSize) {
                     }
                 }
                 for (const PaperResult& paper : result.papers) {
-                    EXPECT_EQ(static_cast<int>(PageBoxes(testing::ReadFile(paper.outputPath)).size()),
-                              paper.pageCount)
+                    EXPECT_EQ(
+                        static_cast<int>(PageBoxes(testing::ReadFile(paper.outputPath)).size()),
+                        paper.pageCount)
                         << paper.outputPath;
                 }
             }
@@ -140,6 +146,121 @@ TEST(PageSizeRun, LargePrintAddsPagesToTheStudentPaperAndSolutionsOnly) {
                       testing::ReadFile(normal.formMapPaths[i]));
         }
     }
+}
+
+// The list check's limits are where the papers asked for start to shrink a section: a section
+// a little shorter than its limit is laid at its paper's scale, a little taller is shrunk.
+TEST(PageSizeRun, TheListChecksLimitsAreWhereThePapersShrinkASection) {
+    struct Row {
+        const char* name;
+        std::vector<PaperKind> papers;
+        PageSize size;
+        bool largePrint;
+    };
+    const Row rows[] = {
+        {"the teacher paper", {PaperKind::Teacher}, PageSize::A4, false},
+        {"the teacher paper on Letter", {PaperKind::Teacher}, PageSize::Letter, false},
+        {"large print", {PaperKind::Student, PaperKind::Solutions}, PageSize::A4, true},
+        {"large print on B4", {PaperKind::Student}, PageSize::B4, true},
+        {"large print on Letter with the key",
+         {PaperKind::Solutions, PaperKind::Key},
+         PageSize::Letter,
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PaperRequest request;
+        request.papers = row.papers;
+        request.pageSize = row.size;
+        request.largePrint = row.largePrint;
+        const ListCheckLimits limits = RequestListCheckLimits(request, {});
+        const auto limitOf = [&limits](std::string_view section) {
+            const double own = section == kSectionQuestion  ? limits.sections.question
+                               : section == kSectionAnswer  ? limits.sections.answer
+                               : section == kSectionExplain ? limits.sections.explain
+                                                            : limits.sections.text;
+            return own > 0.0 ? own : limits.columnHeight;
+        };
+        for (const std::string_view section : {kSectionQuestion, kSectionAnswer, kSectionExplain}) {
+            const double limit = limitOf(section);
+            // The placement of the section's first image in the flow.
+            const std::string placed =
+                section == kSectionQuestion ? std::string(kSectionExam) : std::string(section);
+            for (const double share : {0.97, 1.03}) {
+                SCOPED_TRACE(std::string(section) + " at " + std::to_string(share));
+                const auto height = static_cast<float>(limit * share);
+                testing::SectionHeights heights{10.0f, 0.0f, 10.0f, 10.0f};
+                (section == kSectionQuestion ? heights.exam
+                 : section == kSectionAnswer ? heights.answer
+                                             : heights.explain) = height;
+                bool drawn = false;
+                bool shrunk = false;
+                for (const PaperKind kind : row.papers) {
+                    const std::optional<PaperDescription> paper =
+                        PaperDescriptionFor(request, kind);
+                    ASSERT_TRUE(paper.has_value());
+                    const auto step = std::find_if(
+                        paper->steps.begin(), paper->steps.end(),
+                        [section](const SectionStep& s) { return s.section == section; });
+                    if (step == paper->steps.end()) {
+                        continue;
+                    }
+                    drawn = true;
+                    ExamList list;
+                    list.push_back(testing::MakeQuestion(heights));
+                    testing::FakePages pages;
+                    LayOutQuestions(list, *paper, FlowOptions{true, true}, pages);
+                    const SectionPlacement* placement = list[0]->GetPlacement(placed);
+                    ASSERT_NE(placement, nullptr);
+                    shrunk = shrunk || placement->scale < step->scale;
+                }
+                // Some paper shrinks it just over the limit, none just under.
+                if (drawn) {
+                    EXPECT_EQ(shrunk, share > 1.0);
+                }
+            }
+        }
+    }
+    // A4 without large print: the teacher paper's column, as before, for every section.
+    PaperRequest plain;
+    const ListCheckLimits a4 = RequestListCheckLimits(plain, {});
+    EXPECT_EQ(a4.columnHeight, PaperListCheckLimits().columnHeight);
+    for (const double section :
+         {a4.sections.text, a4.sections.question, a4.sections.answer, a4.sections.explain}) {
+        EXPECT_EQ(section, a4.columnHeight);
+    }
+}
+
+// A large-print run tells of a question its large print shrinks, which the plain run does not.
+TEST(PageSizeRun, ALargePrintRunWarnsOfAQuestionItShrinks) {
+    TempFolder program;
+    TempFolder user;
+    fs::create_directories(program.path / "qvd");
+    // 2000 list units: 457.6 points, under a column of the plain paper, over one in large print.
+    testing::WriteFile(program.path / "qvd" / "exam.txt",
+                       R"({"exam_list":[{"exam_key":1,"answer_type_list":[{"answer_type":"sbj",)"
+                       R"("exam_print_height":2000}]}]})");
+    PaperRequest request;
+    request.papers = {PaperKind::Student};
+    request.programFolder = program.path.string();
+    request.userFolder = user.path.string();
+    const auto overColumn = [](const PaperRunResult& result) {
+        std::vector<std::string> found;
+        for (const BuildProblem& problem : result.problems) {
+            if (problem.kind == BuildProblem::Kind::Check &&
+                problem.message.find("taller than a column") != std::string::npos) {
+                found.push_back(problem.message);
+            }
+        }
+        return found;
+    };
+    EXPECT_TRUE(overColumn(BuildPapers(request)).empty());
+    request.largePrint = true;
+    const std::vector<std::string> large = overColumn(BuildPapers(request));
+    ASSERT_EQ(large.size(), 1u);
+    EXPECT_NE(large[0].find("2000 is 457.6 points, taller than a column (351.4 points)"),
+              std::string::npos)
+        << large[0];
 }
 
 } // namespace

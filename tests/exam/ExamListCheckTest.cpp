@@ -194,6 +194,70 @@ TEST(ExamListCheckTest, HeightsCarryThePointsThePaperUses) {
     EXPECT_FLOAT_EQ(warnings[2].points, static_cast<float>(4000 * 0.228815));
 }
 
+TEST(ExamListCheckTest, EachSectionIsCheckedAgainstItsOwnLimit) {
+    // As a large-print student paper with the teacher paper: the question and the text drawn
+    // twice as large, the answer at the column's height (no limit of its own), the explanation
+    // lower still on a paper of its own.
+    ListCheckLimits limits = kLimits;
+    limits.sections = {kColumnHeight / 2, kColumnHeight / 2, 0.0, 600.0};
+    const std::string atl0 = "answer_type_list[0].";
+    struct Row {
+        const char* name;
+        std::string entry;
+        std::vector<Found> expected;
+        double limit; // of the one warning expected
+    };
+    // 2000 list units are 457.6 points: over half a column, under a whole one.
+    const Row rows[] = {
+        {"question over its own limit",
+         Entry("sbj", R"("exam_print_height":2000)"),
+         {{Kind::HeightOverColumn, 2, atl0 + "exam_print_height", "2000"}},
+         kColumnHeight / 2},
+        {"choices over the question's limit",
+         Entry("obj", R"("exam_print_height":10,"obj_print_height":2000)"),
+         {{Kind::HeightOverColumn, 2, atl0 + "obj_print_height", "2000"}},
+         kColumnHeight / 2},
+        {"question and choices together over the question's limit",
+         Entry("obj", R"("exam_print_height":1000,"obj_print_height":1000)"),
+         {{Kind::HeightOverColumn, 2, atl0 + "exam_print_height + obj_print_height", ""}},
+         kColumnHeight / 2},
+        {"answer under the column: no limit of its own",
+         Entry("sbj", R"("answer_print_height":2000)"),
+         {},
+         0.0},
+        {"answer over the column",
+         Entry("sbj", R"("answer_print_height":3100)"),
+         {{Kind::HeightOverColumn, 2, atl0 + "answer_print_height", "3100"}},
+         kColumnHeight},
+        {"explanation over its own limit",
+         Entry("sbj", R"("explain_print_height":2700)"),
+         {{Kind::HeightOverColumn, 2, atl0 + "explain_print_height", "2700"}},
+         600.0},
+        {"explanation under its own limit",
+         Entry("sbj", R"("explain_print_height":2500)"),
+         {},
+         0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<JsonValue> root = ParseJsonText(
+            DecodeUtf8(R"({"exam_list":[{"answer_type_list":[{"answer_type":"obj"}]},)" +
+                       row.entry + "]}")
+                .c_str());
+        ASSERT_NE(root, nullptr);
+        const std::vector<ListWarning> warnings = CheckListValues(root.get(), limits);
+        EXPECT_EQ(Summary(warnings), row.expected);
+        if (warnings.size() == 1) {
+            EXPECT_EQ(warnings[0].limit, row.limit);
+            EXPECT_GT(warnings[0].points, warnings[0].limit);
+        }
+    }
+    // The same list under the teacher paper's limits alone warns of none of the first three.
+    const std::unique_ptr<JsonValue> root = ParseJsonText(
+        DecodeUtf8(R"({"exam_list":[)" + rows[0].entry + "," + rows[2].entry + "]}").c_str());
+    EXPECT_TRUE(CheckListValues(root.get(), kLimits).empty());
+}
+
 TEST(ExamListCheckTest, AnExistingTextImageIsNoWarning) {
     testing::TempFolder folder;
     const std::string image = folder / "qvd/local_text/tk-3/3-print-text.png";

@@ -14,8 +14,7 @@ PageSizeChoice::PageSizeChoice(QWidget* parent) : QComboBox(parent) {
     setToolTip(tr("The sheet every paper is printed on; a larger sheet enlarges the paper"));
     setAccessibleName(tr("Page size"));
     setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    connect(this, &QComboBox::currentIndexChanged, this,
-            [this] { emit PageSizeChosen(Chosen()); });
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { emit PageSizeChosen(Chosen()); });
 }
 
 PageSize PageSizeChoice::Chosen() const {

@@ -45,7 +45,8 @@ protected:
     static std::vector<QSizeF> ShownPageSizes(const CQuorvaneDlg& dialog) {
         QPdfDocument document;
         std::vector<QSizeF> sizes;
-        if (document.load(QString::fromStdString(dialog.ShownPath())) != QPdfDocument::Error::None) {
+        if (document.load(QString::fromStdString(dialog.ShownPath())) !=
+            QPdfDocument::Error::None) {
             return sizes;
         }
         for (int page = 0; page < document.pageCount(); ++page) {
