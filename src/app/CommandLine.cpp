@@ -38,19 +38,28 @@ CLI::Validator NonEmpty(const std::string& what) {
 
 constexpr std::string_view kAllPapers = "all";
 
+// What --paper all gives the program: the window shows papers only.
+std::vector<PaperKind> AllPapersOf(ProgramKind program) {
+    if (program == ProgramKind::Build) {
+        return {std::begin(kAllBuildPaperKinds), std::end(kAllBuildPaperKinds)};
+    }
+    return {std::begin(kAllPaperKinds), std::end(kAllPaperKinds)};
+}
+
 // The values --paper takes.
-std::vector<std::string> PaperNames() {
+std::vector<std::string> PaperNames(ProgramKind program) {
     std::vector<std::string> names;
-    for (const PaperKind kind : kAllPaperKinds) {
+    for (const PaperKind kind : AllPapersOf(program)) {
         names.emplace_back(PaperKindName(kind));
     }
     names.emplace_back(kAllPapers);
     return names;
 }
 
-void AddPapers(const std::string& name, std::vector<PaperKind>& papers) {
+void AddPapers(const std::string& name, ProgramKind program, std::vector<PaperKind>& papers) {
     if (name == kAllPapers) {
-        papers.insert(papers.end(), std::begin(kAllPaperKinds), std::end(kAllPaperKinds));
+        const std::vector<PaperKind> all = AllPapersOf(program);
+        papers.insert(papers.end(), all.begin(), all.end());
     } else if (const std::optional<PaperKind> kind = PaperKindFromName(name)) {
         papers.push_back(*kind);
     }
@@ -64,7 +73,8 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
             ? "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and prints the paper's path. With --paper,\n"
               "writes the papers asked for beside it (quorv-student.pdf,\n"
-              "quorv-solutions.pdf, quorv-key.pdf) and prints each path on a line."
+              "quorv-solutions.pdf, quorv-key.pdf, quorv-blueprint.pdf and\n"
+              "quorv-blueprint.xlsx) and prints each path on a line."
             : "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and shows it in a window.",
         ProgramName(kind));
@@ -97,16 +107,22 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option_function<std::vector<std::string>>(
            "--paper",
-           [&options](const std::vector<std::string>& names) {
+           [&options, kind](const std::vector<std::string>& names) {
                for (const std::string& name : names) {
-                   AddPapers(name, options.papers);
+                   AddPapers(name, kind, options.papers);
                }
            },
-           "write this paper instead of the teacher paper alone:\n"
-           "teacher, student, solutions, key or all;\n"
-           "may be given several times")
+           kind == ProgramKind::Build
+               ? "write this paper instead of the teacher paper alone:\n"
+                 "teacher, student, solutions, key, blueprint\n"
+                 "(the blueprint table, quorv-blueprint.pdf and\n"
+                 "quorv-blueprint.xlsx) or all; may be given several\n"
+                 "times"
+               : "write this paper instead of the teacher paper alone:\n"
+                 "teacher, student, solutions, key or all;\n"
+                 "may be given several times")
         ->type_name("KIND")
-        ->check(CLI::IsMember(PaperNames()).description(""))
+        ->check(CLI::IsMember(PaperNames(kind)).description(""))
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app->add_option("--title", options.title,
@@ -119,6 +135,13 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->type_name("TEXT")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     if (kind == ProgramKind::Build) {
+        app->add_option("--key", options.keyFile,
+                        "the grading key (one line per question: list number,\n"
+                        "choices, points) whose points fill the blueprint's\n"
+                        "points where the exam list gives none")
+            ->type_name("FILE")
+            ->check(NonEmpty("a file"))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
@@ -218,7 +241,7 @@ std::string VersionText(ProgramKind kind) {
 }
 
 bool AsksForPapers(const CommandLineOptions& options) {
-    return !options.papers.empty() || options.title || options.subtitle;
+    return !options.papers.empty() || options.title || options.subtitle || options.keyFile;
 }
 
 PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
@@ -233,6 +256,7 @@ PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     request.shareImages = options.shareImages;
     request.embedFonts = options.embedFonts;
     request.fontFolder = options.fontFolder.value_or(std::string());
+    request.keyFile = options.keyFile.value_or(std::string());
     return request;
 }
 

@@ -29,9 +29,11 @@ struct CommandLineOptions {
     bool check = false;
     bool help = false;
     bool version = false;
-    // The papers of --paper, in the order given ("all" gives the four in their order); empty
-    // when none was asked for.
+    // The papers of --paper, in the order given ("all" gives the four in their order, and the
+    // blueprint after them for quorvane-build); empty when none was asked for.
     std::vector<PaperKind> papers;
+    // quorvane-build only: the grading key whose points the blueprint shows.
+    std::optional<std::string> keyFile;
     // UTF-8 as typed.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
@@ -50,7 +52,8 @@ inline constexpr int kExitNoFont = 2;
 
 // Reads the arguments that follow the program name. Options take "--name DIR" or
 // "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an
-// error, as is a KIND of --paper other than teacher, student, solutions, key or all. An
+// error, as is a KIND of --paper other than teacher, student, solutions, key or all (or
+// blueprint, for quorvane-build). An
 // option given twice keeps its last value, except --paper, which adds each.
 CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind);
 
@@ -63,7 +66,8 @@ std::string UsageText(ProgramKind kind);
 // "<program name> <version>\n".
 std::string VersionText(ProgramKind kind);
 
-// True when the options ask for more than the specified run: a paper, a title or a subtitle.
+// True when the options ask for more than the specified run: a paper, a title, a subtitle or
+// a key.
 bool AsksForPapers(const CommandLineOptions& options);
 
 // The request of the options: their papers (the teacher paper when none), title, subtitle,

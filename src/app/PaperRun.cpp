@@ -7,10 +7,14 @@
 #include "app/PaperTitles.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
+#include "blueprint/BlueprintSummary.h"
+#include "blueprint/TableGrid.h"
+#include "paper/BlueprintPaperComposer.h"
 #include "paper/DroppedQuestions.h"
 #include "paper/PaperDescription.h"
 #include "paper/PaperFonts.h"
 #include "paper/VerificationCache.h"
+#include "workbook/BlueprintWorkbook.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,7 +36,11 @@ constexpr PaperKindInfo kPaperKinds[] = {
     {PaperKind::Student, "student", "quorv-student.pdf", &StudentPaper},
     {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper},
     {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper},
+    // Its own composer (BlueprintPaperComposer); the description is not read.
+    {PaperKind::Blueprint, "blueprint", "quorv-blueprint.pdf", &TeacherPaper},
 };
+
+constexpr std::string_view kBlueprintWorkbookFile = "quorv-blueprint.xlsx";
 
 constexpr std::string_view kOutputFolder = "/quorv";
 constexpr const char* kCreator = "Quorvane " QUORVANE_VERSION;
@@ -103,7 +111,61 @@ struct RunInputs {
     std::string title; // CP949
     std::string subtitle;
     bool documentInfo = false;
+    GradingKey key; // from request.keyFile; empty without one
 };
+
+// The blueprint table as a PDF and a workbook, from the list and the key.
+PaperResult BuildBlueprint(const RunInputs& inputs, const ExamList& examList,
+                           PaperRunResult& result, std::unordered_set<std::string>& toldImages) {
+    PaperResult paper;
+    paper.kind = PaperKind::Blueprint;
+    paper.outputPath = inputs.outputFolder + "/" + std::string(PaperFileName(PaperKind::Blueprint));
+    paper.workbookPath = inputs.outputFolder + "/" + std::string(kBlueprintWorkbookFile);
+    const BlueprintTable table = MakeBlueprintTable(examList, Utf8FromCp949(inputs.title),
+                                                    &inputs.key, inputs.request.forms);
+    const TableGrid grid = BlueprintGrid(table);
+    const std::vector<TableGrid> summary = SummaryGrids(SummarizeBlueprint(table));
+
+    BlueprintPdfRequest pdf;
+    pdf.path = paper.outputPath;
+    pdf.title = table.title;
+    pdf.subtitle = Utf8FromCp949(inputs.subtitle);
+    pdf.creator = kCreator;
+    pdf.table = &grid;
+    pdf.summary = &summary;
+    pdf.fonts = inputs.fonts.value_or(PaperFontFiles{});
+    const BlueprintPdfResult written = WriteBlueprintPdf(pdf);
+    paper.pageCount = written.pageCount;
+    for (const std::string& failed : written.failedImages) {
+        if (toldImages.insert(failed).second) {
+            result.problems.push_back(
+                {BuildProblem::Kind::Image, 0, failed, "cannot load the image file " + failed});
+        }
+    }
+    if (!written.written) {
+        result.problems.push_back({BuildProblem::Kind::Save, 0, paper.outputPath,
+                                   "cannot write the paper to " + paper.outputPath +
+                                       (written.failure.empty() ? "" : ": " + written.failure)});
+    }
+    if (Cancelled(inputs.cancel)) {
+        return paper;
+    }
+    const WorkbookResult book =
+        WriteBlueprintWorkbook(paper.workbookPath, table.title, grid, summary);
+    if (!book.written) {
+        result.problems.push_back({BuildProblem::Kind::Save, 0, paper.workbookPath,
+                                   "cannot write the workbook to " + paper.workbookPath +
+                                       (book.failure.empty() ? "" : ": " + book.failure)});
+    }
+    for (const std::string& failed : book.failedImages) {
+        if (toldImages.insert(failed).second) {
+            result.problems.push_back(
+                {BuildProblem::Kind::Image, 0, failed, "cannot load the image file " + failed});
+        }
+    }
+    paper.written = written.written && book.written;
+    return paper;
+}
 
 // Lays out, draws and saves one paper; the records' placements are this paper's afterwards.
 PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examList,
@@ -199,6 +261,14 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
         return result;
     }
+    GradingKey key;
+    if (!request.keyFile.empty()) {
+        key = ReadGradingKeyFile(request.keyFile);
+        if (!key.error.empty()) {
+            result.refusal = key.error;
+            return result;
+        }
+    }
     std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {
         fonts = FindPaperFonts(request.fontFolder);
@@ -212,7 +282,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, false};
+    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, false, std::move(key)};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
@@ -248,7 +318,9 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
             result.cancelled = true;
             break;
         }
-        result.papers.push_back(BuildPaper(inputs, kind, examList, result, toldImages));
+        result.papers.push_back(kind == PaperKind::Blueprint
+                                    ? BuildBlueprint(inputs, examList, result, toldImages)
+                                    : BuildPaper(inputs, kind, examList, result, toldImages));
         if (Cancelled(cancel) && !result.papers.back().written) {
             result.cancelled = true;
             break;

@@ -4,6 +4,7 @@
 // quorvane-build share. BuildExamPaper (BuildRun.h) stays the fixed run of the teacher paper.
 
 #include "app/BuildRun.h"
+#include "blueprint/BlueprintTable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,12 +21,18 @@ enum class PaperKind {
     Student,   // quorv-student.pdf: shared texts and questions, name fields on page 1
     Solutions, // quorv-solutions.pdf: every question's number, answer and explanation
     Key,       // quorv-key.pdf: every question's number and answer, packed densely
+    Blueprint, // quorv-blueprint.pdf and quorv-blueprint.xlsx: the blueprint table (build only)
 };
 
+// The exam's papers, as the window shows them.
 inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
                                                PaperKind::Solutions, PaperKind::Key};
+// Everything quorvane-build writes with --paper all: the papers and the blueprint.
+inline constexpr PaperKind kAllBuildPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
+                                                    PaperKind::Solutions, PaperKind::Key,
+                                                    PaperKind::Blueprint};
 
-// "teacher", "student", "solutions", "key".
+// "teacher", "student", "solutions", "key", "blueprint".
 std::string_view PaperKindName(PaperKind kind);
 // What is told when the PDF library cannot open a document and no font is to blame.
 inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
@@ -51,6 +58,10 @@ struct PaperRequest {
     bool embedFonts = false;
     // Where the TrueType fonts are looked for; empty: through fontconfig.
     std::string fontFolder;
+    // A grading key whose points fill the blueprint's 배점 where the list has none; empty: none.
+    std::string keyFile;
+    // The forms' question numbers, one blueprint column each; empty: no forms.
+    std::vector<FormNumbers> forms;
 };
 
 // Something the run could not use, for the user, with the question it concerns.
@@ -77,11 +88,15 @@ struct PaperResult {
     // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper; 0 when
     // it is not on it.
     std::vector<std::int32_t> questionPages;
+    // The blueprint's workbook beside its PDF; empty for the other papers. written is then
+    // true only when both files were written.
+    std::string workbookPath;
 };
 
 struct PaperRunResult {
     // Set when the request was refused before anything was read or written (a title that
-    // CP949 cannot hold, a font that cannot be found, no user folder): the reason, one line.
+    // CP949 cannot hold, a font that cannot be found, no user folder, a key file that cannot be
+    // read): the reason, one line.
     std::string refusal;
     std::string listPath;
     ExamListProblem listProblem = ExamListProblem::None;

@@ -43,6 +43,9 @@ int BuildAskedPapers(const CommandLineOptions& options) {
     for (const PaperResult& paper : result.papers) {
         if (paper.written) {
             std::printf("%s\n", paper.outputPath.c_str());
+            if (!paper.workbookPath.empty()) {
+                std::printf("%s\n", paper.workbookPath.c_str());
+            }
         }
         allWritten = allWritten && paper.written;
     }

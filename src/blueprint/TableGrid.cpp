@@ -17,10 +17,10 @@ constexpr double kWordMinWidth = 40.0;
 constexpr double kWordMaxWidth = 60.0;
 constexpr double kLevelMinWidth = 52.0;
 constexpr double kLevelMaxWidth = 80.0;
-constexpr double kAnswerWidth = 120.0;
+constexpr double kAnswerWidth = 200.0;
 constexpr double kLabelMinWidth = 60.0;
 constexpr double kLabelMaxWidth = 300.0;
-constexpr double kCountMinWidth = 44.0;
+constexpr double kCountMinWidth = 56.0;
 constexpr double kCountMaxWidth = 70.0;
 
 constexpr char kUnknownFormat[] = "기타";

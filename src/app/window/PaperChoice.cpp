@@ -33,6 +33,8 @@ QString PaperChoice::Label(PaperKind kind) {
         return tr("Solutions");
     case PaperKind::Key:
         return tr("Answer key");
+    case PaperKind::Blueprint: // written by quorvane-build only, never shown
+        break;
     }
     return {};
 }
