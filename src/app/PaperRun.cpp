@@ -120,7 +120,6 @@ PaperResult BuildBlueprint(const RunInputs& inputs, const ExamList& examList,
     PaperResult paper;
     paper.kind = PaperKind::Blueprint;
     paper.outputPath = inputs.outputFolder + "/" + std::string(PaperFileName(PaperKind::Blueprint));
-    paper.workbookPath = inputs.outputFolder + "/" + std::string(kBlueprintWorkbookFile);
     const BlueprintTable table = MakeBlueprintTable(examList, Utf8FromCp949(inputs.title),
                                                     &inputs.key, inputs.request.forms);
     const TableGrid grid = BlueprintGrid(table);
@@ -150,11 +149,11 @@ PaperResult BuildBlueprint(const RunInputs& inputs, const ExamList& examList,
     if (Cancelled(inputs.cancel)) {
         return paper;
     }
-    const WorkbookResult book =
-        WriteBlueprintWorkbook(paper.workbookPath, table.title, grid, summary);
+    const std::string workbookPath = WorkbookPathOf(paper);
+    const WorkbookResult book = WriteBlueprintWorkbook(workbookPath, table.title, grid, summary);
     if (!book.written) {
-        result.problems.push_back({BuildProblem::Kind::Save, 0, paper.workbookPath,
-                                   "cannot write the workbook to " + paper.workbookPath +
+        result.problems.push_back({BuildProblem::Kind::Save, 0, workbookPath,
+                                   "cannot write the workbook to " + workbookPath +
                                        (book.failure.empty() ? "" : ": " + book.failure)});
     }
     for (const std::string& failed : book.failedImages) {
@@ -242,6 +241,16 @@ std::optional<PaperKind> PaperKindFromName(std::string_view name) {
 
 std::string_view PaperFileName(PaperKind kind) {
     return InfoOf(kind).fileName;
+}
+
+std::string WorkbookPathOf(const PaperResult& paper) {
+    if (paper.kind != PaperKind::Blueprint) {
+        return {};
+    }
+    const std::size_t slash = paper.outputPath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : paper.outputPath.substr(0, slash + 1);
+    return folder + std::string(kBlueprintWorkbookFile);
 }
 
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {

@@ -88,10 +88,11 @@ struct PaperResult {
     // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper; 0 when
     // it is not on it.
     std::vector<std::int32_t> questionPages;
-    // The blueprint's workbook beside its PDF; empty for the other papers. written is then
-    // true only when both files were written.
-    std::string workbookPath;
 };
+
+// The workbook written beside the blueprint's PDF (its written is true only when both were);
+// empty for every other paper.
+std::string WorkbookPathOf(const PaperResult& paper);
 
 struct PaperRunResult {
     // Set when the request was refused before anything was read or written (a title that

@@ -43,8 +43,8 @@ int BuildAskedPapers(const CommandLineOptions& options) {
     for (const PaperResult& paper : result.papers) {
         if (paper.written) {
             std::printf("%s\n", paper.outputPath.c_str());
-            if (!paper.workbookPath.empty()) {
-                std::printf("%s\n", paper.workbookPath.c_str());
+            if (const std::string workbook = WorkbookPathOf(paper); !workbook.empty()) {
+                std::printf("%s\n", workbook.c_str());
             }
         }
         allWritten = allWritten && paper.written;

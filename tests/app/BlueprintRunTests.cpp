@@ -245,7 +245,7 @@ TEST_F(BlueprintRunTest, WorkbookHoldsEveryQuestionItsPointsAndItsAnswerInItsCel
     for (const BuildProblem& problem : result.problems) {
         ADD_FAILURE() << problem.message;
     }
-    EXPECT_EQ(result.papers[0].workbookPath, (outputFolder() / "quorv-blueprint.xlsx").string());
+    EXPECT_EQ(WorkbookPathOf(result.papers[0]), (outputFolder() / "quorv-blueprint.xlsx").string());
 
     const Workbook book = ReadWorkbook(outputFolder() / "quorv-blueprint.xlsx", temp.path);
     const std::string table = "이원목적분류표";

@@ -372,7 +372,7 @@ TEST_F(QuorvaneBuildPapersTest, TheDefaultRunAndPaperTeacherWriteTheSameBytes) {
     }
 }
 
-TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
+TEST_F(QuorvaneBuildPapersTest, PaperAllWritesEveryPaperAndPrintsEachPath) {
     testing::WriteQuestionImages(programFolder(), 305, "obj");
     WriteFile(listFile(), kOneQuestionList);
     struct Row {
@@ -383,7 +383,8 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
     const Row rows[] = {
         {"all",
          {"--paper", "all"},
-         {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf"}},
+         {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf",
+          "quorv-blueprint.pdf", "quorv-blueprint.xlsx"}},
         {"two, in the order given",
          {"--paper", "key", "--paper=student"},
          {"quorv-key.pdf", "quorv-student.pdf"}},
@@ -398,7 +399,11 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
         std::vector<std::string> expected;
         for (const std::string& file : row.files) {
             expected.push_back(paper(file).string());
-            EXPECT_TRUE(LooksLikePdf(ReadFile(paper(file)))) << file;
+            if (file.ends_with(".xlsx")) { // a workbook is a zip archive
+                EXPECT_TRUE(ReadFile(paper(file)).starts_with("PK\x03\x04")) << file;
+            } else {
+                EXPECT_TRUE(LooksLikePdf(ReadFile(paper(file)))) << file;
+            }
         }
         EXPECT_EQ(Lines(result.out), expected);
         EXPECT_EQ(
