@@ -112,15 +112,14 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                    AddPapers(name, kind, options.papers);
                }
            },
-           kind == ProgramKind::Build
-               ? "write this paper instead of the teacher paper alone:\n"
-                 "teacher, student, solutions, key, blueprint\n"
-                 "(the blueprint table, quorv-blueprint.pdf and\n"
-                 "quorv-blueprint.xlsx) or all; may be given several\n"
-                 "times"
-               : "write this paper instead of the teacher paper alone:\n"
-                 "teacher, student, solutions, key or all;\n"
-                 "may be given several times")
+           kind == ProgramKind::Build ? "write this paper instead of the teacher paper alone:\n"
+                                        "teacher, student, solutions, key, blueprint\n"
+                                        "(the blueprint table, quorv-blueprint.pdf and\n"
+                                        "quorv-blueprint.xlsx) or all; may be given several\n"
+                                        "times"
+                                      : "write this paper instead of the teacher paper alone:\n"
+                                        "teacher, student, solutions, key or all;\n"
+                                        "may be given several times")
         ->type_name("KIND")
         ->check(CLI::IsMember(PaperNames(kind)).description(""))
         ->expected(1)

@@ -20,8 +20,7 @@ void AddTable(const TableGrid& grid, const TableLayout& layout, BlueprintPageSet
 
 } // namespace
 
-BlueprintPageSet LayOutBlueprintPages(const TableGrid& table,
-                                      const std::vector<TableGrid>& summary,
+BlueprintPageSet LayOutBlueprintPages(const TableGrid& table, const std::vector<TableGrid>& summary,
                                       const TextMeasure& measure) {
     BlueprintPageSet set;
     set.pages.emplace_back();

@@ -51,8 +51,7 @@ struct BlueprintPageSet {
 
 // Lays out the table and then each summary table below the one before, starting a new page
 // where one does not fit. The grids are borrowed and must outlive the result.
-BlueprintPageSet LayOutBlueprintPages(const TableGrid& table,
-                                      const std::vector<TableGrid>& summary,
+BlueprintPageSet LayOutBlueprintPages(const TableGrid& table, const std::vector<TableGrid>& summary,
                                       const TextMeasure& measure);
 
 } // namespace quorvane

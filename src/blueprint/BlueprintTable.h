@@ -30,9 +30,9 @@ enum class QuestionLevel {
     Unknown, // anything else: a blank cell
 };
 
-inline constexpr QuestionFormat kQuestionFormats[] = {
-    QuestionFormat::Choice, QuestionFormat::Short, QuestionFormat::Descriptive,
-    QuestionFormat::Unknown};
+inline constexpr QuestionFormat kQuestionFormats[] = {QuestionFormat::Choice, QuestionFormat::Short,
+                                                      QuestionFormat::Descriptive,
+                                                      QuestionFormat::Unknown};
 inline constexpr QuestionLevel kQuestionLevels[] = {QuestionLevel::Low, QuestionLevel::Middle,
                                                     QuestionLevel::High, QuestionLevel::Highest,
                                                     QuestionLevel::Unknown};
@@ -53,7 +53,7 @@ struct FormNumbers {
 };
 
 struct BlueprintRow {
-    int number = 0; // the question's number on the paper (its list position)
+    int number = 0;          // the question's number on the paper (its list position)
     std::string contentArea; // pat_name
     std::string code;        // exam_code
     QuestionFormat format = QuestionFormat::Unknown;

@@ -41,8 +41,8 @@ struct TableGrid {
     std::vector<GridRow> rows;
 };
 
-// The blueprint's rows: 번호, 내용 영역, 문항 코드, 문항 형식, 난이도, 배점, 정답 and one column per
-// form.
+// The blueprint's rows: 번호, 내용 영역, 문항 코드, 문항 형식, 난이도, 배점, 정답 and one column
+// per form.
 TableGrid BlueprintGrid(const BlueprintTable& table);
 
 // The summary's tables: questions and points by format × level, and by content area, each

@@ -59,7 +59,8 @@ void WrapParagraph(std::string_view paragraph, double width, double fontSize, Ce
         if (word.empty()) {
             continue;
         }
-        const std::string joined = line.empty() ? std::string(word) : line + " " + std::string(word);
+        const std::string joined =
+            line.empty() ? std::string(word) : line + " " + std::string(word);
         if (Width(joined, fontSize, face, measure) <= width) {
             line = joined;
             continue;
@@ -93,7 +94,8 @@ RowContent ContentOf(const std::vector<std::string>& cells, const GridRow* row,
     for (std::size_t c = 0; c < grid.columns.size(); ++c) {
         const std::string& text = c < cells.size() ? cells[c] : std::string();
         const double room = std::max(0.0, widths[c] - 2 * style.padding);
-        content.lines.push_back(WrapText(text, room, style.fontSize, grid.columns[c].face, measure));
+        content.lines.push_back(
+            WrapText(text, room, style.fontSize, grid.columns[c].face, measure));
         content.lineCount = std::max(content.lineCount, content.lines.back().size());
         if (row != nullptr && grid.columns[c].image && row->imageAspect > 0 &&
             !row->imagePath.empty()) {
@@ -194,8 +196,8 @@ private:
 
 } // namespace
 
-std::vector<double> ColumnWidths(const TableGrid& grid, const TableStyle& style,
-                                 double areaWidth, const TextMeasure& measure) {
+std::vector<double> ColumnWidths(const TableGrid& grid, const TableStyle& style, double areaWidth,
+                                 const TextMeasure& measure) {
     std::vector<double> widths;
     for (std::size_t c = 0; c < grid.columns.size(); ++c) {
         const GridColumn& column = grid.columns[c];
@@ -204,13 +206,14 @@ std::vector<double> ColumnWidths(const TableGrid& grid, const TableStyle& style,
         std::string_view header = column.header;
         while (!header.empty()) {
             const std::size_t space = header.find(' ');
-            natural = std::max(natural, Width(header.substr(0, space), style.fontSize,
-                                              CellFace::Text, measure));
+            natural = std::max(
+                natural, Width(header.substr(0, space), style.fontSize, CellFace::Text, measure));
             header.remove_prefix(space == std::string_view::npos ? header.size() : space + 1);
         }
         for (const GridRow& row : grid.rows) {
             if (c < row.cells.size()) {
-                natural = std::max(natural, Width(row.cells[c], style.fontSize, column.face, measure));
+                natural =
+                    std::max(natural, Width(row.cells[c], style.fontSize, column.face, measure));
             }
         }
         widths.push_back(std::clamp(natural + 2 * style.padding, column.minWidth,
@@ -283,8 +286,7 @@ TableLayout LayOutTable(const TableGrid& grid, const TableStyle& style, const Ta
     for (const GridColumn& column : grid.columns) {
         headers.push_back(column.header);
     }
-    const RowContent header =
-        ContentOf(headers, nullptr, grid, layout.columnWidth, style, measure);
+    const RowContent header = ContentOf(headers, nullptr, grid, layout.columnWidth, style, measure);
     const double headerHeight = HeightOf(header, style);
     const double captionHeight = grid.caption.empty() ? 0.0 : style.captionHeight;
     // A row taller than this is split between pages.
@@ -335,7 +337,8 @@ TableLayout LayOutTable(const TableGrid& grid, const TableStyle& style, const Ta
                 placer.Place(-1, header, 0, header.lineCount, false, headerHeight);
             }
             const double room = placer.y - area.bottom - 2 * style.padding;
-            std::size_t count = static_cast<std::size_t>(std::max(1.0, std::floor(room / style.lineHeight)));
+            std::size_t count =
+                static_cast<std::size_t>(std::max(1.0, std::floor(room / style.lineHeight)));
             count = std::min(count, content.lineCount - first);
             double pieceHeight = std::max(style.minRowHeight, TextHeight(count, style));
             if (first == 0 && content.imageHeight > 0) {

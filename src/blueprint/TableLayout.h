@@ -75,8 +75,8 @@ struct TableLayout {
 // line plus padding, within its minimum and maximum; the flexible columns take what is left
 // over, and when the columns are too wide together, the flexible ones give way first, down to
 // their minimum, then all the others alike.
-std::vector<double> ColumnWidths(const TableGrid& grid, const TableStyle& style,
-                                 double areaWidth, const TextMeasure& measure);
+std::vector<double> ColumnWidths(const TableGrid& grid, const TableStyle& style, double areaWidth,
+                                 const TextMeasure& measure);
 
 // The lines of text in a column of width (padding excluded): broken at spaces where a word
 // fits, inside a word where it does not, and at line breaks. Every character of the text is

@@ -63,8 +63,9 @@ public:
     // The width of a UTF-8 text at 1 point.
     double Measure(std::string_view text, CellFace face) const {
         HPDF_Font font = face == CellFace::Marks ? markFont : textFont;
-        const HPDF_TextWidth width = HPDF_Font_TextWidth(
-            font, reinterpret_cast<const HPDF_BYTE*>(text.data()), static_cast<HPDF_UINT>(text.size()));
+        const HPDF_TextWidth width =
+            HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(text.data()),
+                                static_cast<HPDF_UINT>(text.size()));
         return static_cast<double>(width.width) / kEmUnits;
     }
 
@@ -103,8 +104,8 @@ public:
         if (replaced == FileReplacementResult::Replaced) {
             return true;
         }
-        result.failure = replaced == FileReplacementResult::WriteFailed ? reason
-                                                                         : std::strerror(errno);
+        result.failure =
+            replaced == FileReplacementResult::WriteFailed ? reason : std::strerror(errno);
         return false;
     }
 
@@ -138,9 +139,11 @@ private:
              request.title);
         Text(page, textFont, kBlueprintHeadingFontSize, kBlueprintTableLeft, kBlueprintHeadingY,
              kBlueprintName);
-        const double headingWidth = Measure(kBlueprintName, CellFace::Text) * kBlueprintHeadingFontSize;
+        const double headingWidth =
+            Measure(kBlueprintName, CellFace::Text) * kBlueprintHeadingFontSize;
         Text(page, textFont, kBlueprintHeadingFontSize,
-             kBlueprintTableLeft + headingWidth + kHeadingGap, kBlueprintHeadingY, request.subtitle);
+             kBlueprintTableLeft + headingWidth + kHeadingGap, kBlueprintHeadingY,
+             request.subtitle);
     }
 
     void DrawPageNumber(HPDF_Page page, int number) {

@@ -17,7 +17,7 @@ struct BlueprintPdfRequest {
     std::string title;    // UTF-8, on top of the first page and in the document information
     std::string subtitle; // UTF-8, beside the heading
     std::string creator;  // ASCII, in the document information
-    const TableGrid* table = nullptr;                 // borrowed
+    const TableGrid* table = nullptr;                // borrowed
     const std::vector<TableGrid>* summary = nullptr; // borrowed
     PaperFontFiles fonts;                            // found, without a problem
 };

@@ -83,9 +83,9 @@ std::vector<double> ColumnChars(const std::vector<const TableGrid*>& grids) {
                     chars = std::max(chars, TextChars(row.cells[c]));
                 }
             }
-            chars = column.image ? kImageColumnChars
-                                 : std::clamp(chars + kColumnPaddingChars, kMinColumnChars,
-                                              kMaxColumnChars);
+            chars = column.image
+                        ? kImageColumnChars
+                        : std::clamp(chars + kColumnPaddingChars, kMinColumnChars, kMaxColumnChars);
             widths[c] = std::max(widths[c], chars);
         }
     }
@@ -94,8 +94,8 @@ std::vector<double> ColumnChars(const std::vector<const TableGrid*>& grids) {
 
 void SetColumns(lxw_worksheet* sheet, const std::vector<double>& chars) {
     for (std::size_t c = 0; c < chars.size(); ++c) {
-        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                             chars[c], nullptr);
+        worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), chars[c],
+                             nullptr);
     }
 }
 
@@ -139,7 +139,7 @@ lxw_row_t WriteGrid(lxw_worksheet* sheet, const TableGrid& grid, const std::vect
         for (std::size_t c = 0; c < grid.columns.size(); ++c) {
             const GridColumn& column = grid.columns[c];
             const std::string& text = c < row.cells.size() ? row.cells[c] : std::string();
-            lxw_format* format = row.total      ? formats.total
+            lxw_format* format = row.total        ? formats.total
                                  : column.centred ? formats.centred
                                                   : formats.left;
             WriteCell(sheet, at, static_cast<lxw_col_t>(c), text, column.numeric, format);
@@ -186,8 +186,8 @@ void PlaceImages(lxw_worksheet* sheet, const TableGrid& grid, const std::vector<
             height = maxHeight;
             width = height / row.imageAspect;
         }
-        const double rowPoints = std::max(kLineHeightPoints,
-                                          (height + 2 * kImagePaddingPixels) / kPixelsPerPoint);
+        const double rowPoints =
+            std::max(kLineHeightPoints, (height + 2 * kImagePaddingPixels) / kPixelsPerPoint);
         const lxw_row_t at = kFirstBodyRow + static_cast<lxw_row_t>(r);
         worksheet_set_row(sheet, at, rowPoints, nullptr);
 
@@ -198,8 +198,7 @@ void PlaceImages(lxw_worksheet* sheet, const TableGrid& grid, const std::vector<
         options.x_scale = width / (size->width * 96.0 / size->xDpi);
         options.y_scale = height / (size->height * 96.0 / size->yDpi);
         options.x_offset = static_cast<std::int32_t>((cellPixels - width) / 2);
-        options.y_offset = static_cast<std::int32_t>(
-            (rowPoints * kPixelsPerPoint - height) / 2);
+        options.y_offset = static_cast<std::int32_t>((rowPoints * kPixelsPerPoint - height) / 2);
         options.object_position = LXW_OBJECT_MOVE_AND_SIZE;
         const lxw_error error = worksheet_insert_image_buffer_opt(
             sheet, at, static_cast<lxw_col_t>(imageColumn),
@@ -225,8 +224,8 @@ void WriteTitle(lxw_worksheet* sheet, const std::string& title, std::size_t colu
 // gets; its name, or empty when none could be made (errno tells why).
 std::string NewFileBeside(const std::string& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = path + "." + std::to_string(getpid()) + "." +
-                                 std::to_string(attempt) + ".tmp";
+        const std::string name =
+            path + "." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
         const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             close(descriptor);

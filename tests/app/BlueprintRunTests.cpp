@@ -163,8 +163,8 @@ struct Workbook {
 
 Workbook ReadWorkbook(const fs::path& xlsx, const fs::path& scratch) {
     WriteFile(scratch / "dump.py", kDumpScript);
-    const std::string output = Capture(std::string(kPython) + " '" + (scratch / "dump.py").string() +
-                                       "' '" + xlsx.string() + "'");
+    const std::string output = Capture(
+        std::string(kPython) + " '" + (scratch / "dump.py").string() + "' '" + xlsx.string() + "'");
     Workbook book;
     for (const std::string& line : testing::Lines(output)) {
         const std::vector<std::string> f = Fields(line);
@@ -175,7 +175,8 @@ Workbook ReadWorkbook(const fs::path& xlsx, const fs::path& scratch) {
             book.cells[f[1]][{std::stoi(f[2]), std::stoi(f[3])}] = f[4];
         } else if (f[0] == "image" && f.size() == 6) {
             book.pictures.push_back({std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]),
-                                     std::stoi(f[4]), static_cast<std::uint32_t>(std::stoul(f[5]))});
+                                     std::stoi(f[4]),
+                                     static_cast<std::uint32_t>(std::stoul(f[5]))});
         }
     }
     EXPECT_FALSE(book.cells.empty()) << "openpyxl read nothing: " << output;
@@ -254,8 +255,8 @@ TEST_F(BlueprintRunTest, WorkbookHoldsEveryQuestionItsPointsAndItsAnswerInItsCel
     EXPECT_EQ(book.print.at(table), (std::vector<std::string>{"landscape", "9", "$2:$2"}));
     EXPECT_EQ(book.print.at("요약")[0], "landscape");
     EXPECT_EQ(book.At(table, 1, 1), "2학기 기말고사");
-    const std::vector<std::string> headers = {"번호", "내용 영역", "문항 코드", "문항 형식",
-                                              "난이도", "배점", "정답", "A형", "B형"};
+    const std::vector<std::string> headers = {
+        "번호", "내용 영역", "문항 코드", "문항 형식", "난이도", "배점", "정답", "A형", "B형"};
     for (std::size_t c = 0; c < headers.size(); ++c) {
         EXPECT_EQ(book.At(table, 2, static_cast<int>(c) + 1), headers[c]);
     }
@@ -365,7 +366,8 @@ TEST_F(BlueprintRunTest, PdfShowsEveryRowOnLandscapePagesWithTheHeaderOnEachAndN
     const std::vector<std::string> pages = [&layout] {
         std::vector<std::string> split;
         std::size_t start = 0;
-        for (std::size_t end; (end = layout.find('\f', start)) != std::string::npos; start = end + 1) {
+        for (std::size_t end; (end = layout.find('\f', start)) != std::string::npos;
+             start = end + 1) {
             split.push_back(layout.substr(start, end - start));
         }
         return split;
@@ -424,20 +426,20 @@ TEST_F(BlueprintRunTest, CommandLineWritesBothFilesAndRefusesABadKey) {
         temp.path);
     EXPECT_EQ(all.exitCode, 0) << all.err;
     const std::vector<std::string> written = testing::Lines(all.out);
-    const std::vector<std::string> expected = {
-        "quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf",
-        "quorv-blueprint.pdf", "quorv-blueprint.xlsx"};
+    const std::vector<std::string> expected = {"quorv.pdf",           "quorv-student.pdf",
+                                               "quorv-solutions.pdf", "quorv-key.pdf",
+                                               "quorv-blueprint.pdf", "quorv-blueprint.xlsx"};
     ASSERT_EQ(written.size(), expected.size()) << all.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(written[i], (outputFolder() / expected[i]).string());
     }
 
     WriteFile(temp.path / "bad.txt", "1 2\n2 x\n");
-    const testing::ProcessResult bad = testing::RunProcess(
-        QUORVANE_BUILD_EXE,
-        {"--program-folder", programFolder().string(), "--user-folder", user, "--paper",
-         "blueprint", "--key", (temp.path / "bad.txt").string()},
-        temp.path);
+    const testing::ProcessResult bad =
+        testing::RunProcess(QUORVANE_BUILD_EXE,
+                            {"--program-folder", programFolder().string(), "--user-folder", user,
+                             "--paper", "blueprint", "--key", (temp.path / "bad.txt").string()},
+                            temp.path);
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("bad.txt, line 2: a choice is not a whole number"), std::string::npos)
         << bad.err;

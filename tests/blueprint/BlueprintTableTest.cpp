@@ -1,5 +1,5 @@
-#include "blueprint/BlueprintSummary.h"
 #include "blueprint/BlueprintTable.h"
+#include "blueprint/BlueprintSummary.h"
 #include "blueprint/TableGrid.h"
 
 #include "exam/ExamEntry.h"
@@ -15,10 +15,12 @@ using testing::LoadEntry;
 // entry, from the key and from neither.
 ExamList SampleList() {
     ExamList list;
-    list.push_back(LoadEntry(uR"({"exam_key": 11, "exam_code": "M4-1-01", "pat_name": "피타고라스의 정리",
+    list.push_back(
+        LoadEntry(uR"({"exam_key": 11, "exam_code": "M4-1-01", "pat_name": "피타고라스의 정리",
         "difficulty": "d1", "points": 3,
         "answer_type_list": [{"answer_type": "obj", "answer_print_height": 100}]})"));
-    list.push_back(LoadEntry(uR"({"exam_key": 12, "exam_code": "M4-1-02", "pat_name": "피타고라스의 정리",
+    list.push_back(
+        LoadEntry(uR"({"exam_key": 12, "exam_code": "M4-1-02", "pat_name": "피타고라스의 정리",
         "difficulty": "d2", "answer_type_list": [{"answer_type": "sbj"}]})"));
     list.push_back(LoadEntry(uR"({"exam_key": 13, "exam_code": "M4-2-01", "pat_name": "닮음",
         "difficulty": "d3", "points": 4.5, "answer_type_list": [{"answer_type": "des"}]})"));
@@ -83,9 +85,8 @@ TEST(BlueprintTableTest, WordsAndStarsOfFormatsAndLevels) {
         const char* word;
         const char* stars;
     };
-    const Row rows[] = {{"d1", "하", "★"},        {"d2", "중", "★★"},
-                        {"d3", "상", "★★★"},     {"d4", "최상", "★★★★"},
-                        {"d5", "", ""},          {"", "", ""}};
+    const Row rows[] = {{"d1", "하", "★"},      {"d2", "중", "★★"}, {"d3", "상", "★★★"},
+                        {"d4", "최상", "★★★★"}, {"d5", "", ""},     {"", "", ""}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.difficulty);
         const QuestionLevel level = LevelOfDifficulty(row.difficulty);
@@ -95,8 +96,8 @@ TEST(BlueprintTableTest, WordsAndStarsOfFormatsAndLevels) {
 }
 
 TEST(BlueprintTableTest, PointsAreWrittenAsATeacherWritesThem) {
-    const std::pair<double, const char*> rows[] = {
-        {4, "4"}, {3.5, "3.5"}, {2.25, "2.25"}, {0, "0"}, {10.0 / 3, "3.33"}, {100, "100"}};
+    const std::pair<double, const char*> rows[] = {{4, "4"}, {3.5, "3.5"},       {2.25, "2.25"},
+                                                   {0, "0"}, {10.0 / 3, "3.33"}, {100, "100"}};
     for (const auto& [points, text] : rows) {
         EXPECT_EQ(PointsText(points), text);
     }
@@ -105,8 +106,7 @@ TEST(BlueprintTableTest, PointsAreWrittenAsATeacherWritesThem) {
 TEST(BlueprintSummaryTest, CountsAndPointsByFormatLevelAndArea) {
     const ExamList list = SampleList();
     const GradingKey key = ParseGradingKey("2 1 2\n4 3 5\n");
-    const BlueprintSummary summary =
-        SummarizeBlueprint(MakeBlueprintTable(list, "", &key, {}));
+    const BlueprintSummary summary = SummarizeBlueprint(MakeBlueprintTable(list, "", &key, {}));
     EXPECT_EQ(summary.total.count, 5);
     EXPECT_DOUBLE_EQ(summary.total.points, 3 + 2 + 4.5 + 5);
     EXPECT_EQ(summary.withoutPoints, 1);
@@ -156,11 +156,13 @@ TEST(BlueprintSummaryTest, GridsShowTotalsSharesAndUnknownsOnlyWhenUsed) {
     ASSERT_EQ(areas.rows.size(), 3u);
     EXPECT_EQ(areas.rows[1].cells,
               (std::vector<std::string>{"닮음", "3", "60.0%", "4.5", "60.0%"}));
-    EXPECT_EQ(areas.rows[2].cells, (std::vector<std::string>{"계", "5", "100.0%", "7.5", "100.0%"}));
+    EXPECT_EQ(areas.rows[2].cells,
+              (std::vector<std::string>{"계", "5", "100.0%", "7.5", "100.0%"}));
 
     // Without unknown formats or levels, neither column nor row shows.
     ExamList known;
-    known.push_back(LoadEntry(uR"({"difficulty": "d2", "points": 2, "answer_type_list": [{"answer_type": "obj"}]})"));
+    known.push_back(LoadEntry(
+        uR"({"difficulty": "d2", "points": 2, "answer_type_list": [{"answer_type": "obj"}]})"));
     const std::vector<TableGrid> plain =
         SummaryGrids(SummarizeBlueprint(MakeBlueprintTable(known, "", nullptr, {})));
     EXPECT_EQ(plain[0].columns.size(), 7u);

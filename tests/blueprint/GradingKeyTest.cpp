@@ -42,7 +42,8 @@ TEST(GradingKeyTest, BadLinesAreRefusedWithTheirNumber) {
         {"four words", "1 2 3 4\n", "line 1: has more than a list number, choices and points"},
         {"number zero", "0 2\n", "line 1: the list number is not a whole number of at least 1"},
         {"number a word", "x 2\n", "line 1: the list number is not a whole number of at least 1"},
-        {"choice empty after comma", "1 2,\n", "line 1: a choice is not a whole number of at least 1"},
+        {"choice empty after comma", "1 2,\n",
+         "line 1: a choice is not a whole number of at least 1"},
         {"choice a circled digit", "1 \xE2\x91\xA1\n",
          "line 1: a choice is not a whole number of at least 1"},
         {"negative points", "1 2 -1\n", "line 1: the points are not a number of at least 0"},
@@ -63,8 +64,9 @@ TEST(GradingKeyTest, FileThatCannotBeReadIsNamed) {
 
     const std::string bad = folder.path() + "/key.txt";
     std::ofstream(bad) << "1 2\n2\n";
-    EXPECT_EQ(ReadGradingKeyFile(bad).error, "the key file " + bad + ", line 2: needs a list "
-                                                                     "number and a choice");
+    EXPECT_EQ(ReadGradingKeyFile(bad).error, "the key file " + bad +
+                                                 ", line 2: needs a list "
+                                                 "number and a choice");
     const std::string good = folder.path() + "/good.txt";
     std::ofstream(good) << "1 2 4\n";
     EXPECT_EQ(ReadGradingKeyFile(good).PointsOf(1), 4.0);

@@ -43,10 +43,8 @@ TEST(TableLayoutTest, WrappedLinesKeepEveryCharacterAndFitTheWidth) {
     const Row rows[] = {
         {"fits", "abc def", 100, {"abc def"}},
         {"at the space", "abc def", 20, {"abc", "def"}},
-        {"a long word broken between characters", "abcdefghij", 20,
-         {"abcd", "efgh", "ij"}},
-        {"Hangul broken between syllables", "피타고라스의 정리", 30,
-         {"피타고", "라스의", "정리"}},
+        {"a long word broken between characters", "abcdefghij", 20, {"abcd", "efgh", "ij"}},
+        {"Hangul broken between syllables", "피타고라스의 정리", 30, {"피타고", "라스의", "정리"}},
         {"line breaks kept", "ab\r\ncd", 100, {"ab", "cd"}},
         {"narrower than one character", "가나", 4, {"가", "나"}},
         {"empty", "", 50, {}},
@@ -72,8 +70,8 @@ TEST(TableLayoutTest, ColumnsFillTheAreaAndTheFlexibleOneGivesWayFirst) {
     // Wide: the flexible column takes the rest; the others their natural width.
     std::vector<double> widths = ColumnWidths(grid, style, 600, FakeMeasure);
     EXPECT_NEAR(std::accumulate(widths.begin(), widths.end(), 0.0), 600, 1e-9);
-    EXPECT_NEAR(widths[0], 20, 1e-9);                // "12" is 9 + 8 of padding: the minimum
-    EXPECT_NEAR(widths[2], 9 * 4.5 + 8, 1e-9);       // "M4-1-2-01"
+    EXPECT_NEAR(widths[0], 20, 1e-9);          // "12" is 9 + 8 of padding: the minimum
+    EXPECT_NEAR(widths[2], 9 * 4.5 + 8, 1e-9); // "M4-1-2-01"
     // Narrow: only the flexible column shrinks while it can.
     widths = ColumnWidths(grid, style, 200, FakeMeasure);
     EXPECT_NEAR(std::accumulate(widths.begin(), widths.end(), 0.0), 200, 1e-9);

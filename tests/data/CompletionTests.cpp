@@ -105,8 +105,8 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         std::vector<std::string> offered;
     };
     const std::vector<std::string> kinds = {"all", "key", "solutions", "student", "teacher"};
-    const std::vector<std::string> buildKinds = {"all",     "blueprint", "key",
-                                                 "solutions", "student", "teacher"};
+    const std::vector<std::string> buildKinds = {"all",       "blueprint", "key",
+                                                 "solutions", "student",   "teacher"};
     const std::vector<std::string> folders = {"exams"};
     const Row rows[] = {
         {"paper kinds after --paper, the blueprint for the build", "quorvane-build --paper ",
