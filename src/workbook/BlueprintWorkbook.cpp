@@ -124,8 +124,10 @@ void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const std::st
 }
 
 // The header row and the rows of a grid from firstRow down; the row after the last.
+// rowPoints, when given, gets the height given to each body row for its texts.
 lxw_row_t WriteGrid(lxw_worksheet* sheet, const TableGrid& grid, const std::vector<double>& chars,
-                    const Formats& formats, lxw_row_t firstRow) {
+                    const Formats& formats, lxw_row_t firstRow,
+                    std::vector<double>* rowPoints = nullptr) {
     double headerLines = 1;
     for (std::size_t c = 0; c < grid.columns.size(); ++c) {
         worksheet_write_string(sheet, firstRow, static_cast<lxw_col_t>(c),
@@ -148,6 +150,9 @@ lxw_row_t WriteGrid(lxw_worksheet* sheet, const TableGrid& grid, const std::vect
             }
         }
         worksheet_set_row(sheet, at, lines * kLineHeightPoints, nullptr);
+        if (rowPoints != nullptr) {
+            rowPoints->push_back(lines * kLineHeightPoints);
+        }
         ++at;
     }
     return at;
@@ -155,8 +160,10 @@ lxw_row_t WriteGrid(lxw_worksheet* sheet, const TableGrid& grid, const std::vect
 
 // Puts each row's answer image in its cell, scaled to the cell's width (at most
 // kMaxImageHeightPoints high) and centred in it, and makes the row high enough for it.
+// textPoints: each row's height for its texts, which the image may only add to.
 void PlaceImages(lxw_worksheet* sheet, const TableGrid& grid, const std::vector<double>& chars,
-                 std::vector<std::string>& keptBytes, WorkbookResult& result) {
+                 const std::vector<double>& textPoints, std::vector<std::string>& keptBytes,
+                 WorkbookResult& result) {
     std::size_t imageColumn = grid.columns.size();
     for (std::size_t c = 0; c < grid.columns.size(); ++c) {
         if (grid.columns[c].image) {
@@ -187,7 +194,8 @@ void PlaceImages(lxw_worksheet* sheet, const TableGrid& grid, const std::vector<
             width = height / row.imageAspect;
         }
         const double rowPoints =
-            std::max(kLineHeightPoints, (height + 2 * kImagePaddingPixels) / kPixelsPerPoint);
+            std::max({kLineHeightPoints, r < textPoints.size() ? textPoints[r] : 0.0,
+                      (height + 2 * kImagePaddingPixels) / kPixelsPerPoint});
         const lxw_row_t at = kFirstBodyRow + static_cast<lxw_row_t>(r);
         worksheet_set_row(sheet, at, rowPoints, nullptr);
 
@@ -271,8 +279,9 @@ WorkbookResult WriteBlueprintWorkbook(const std::string& path, const std::string
     const std::vector<double> chars = ColumnChars({&table});
     SetColumns(sheet, chars);
     WriteTitle(sheet, title, table.columns.size(), formats);
-    WriteGrid(sheet, table, chars, formats, kHeaderRow);
-    PlaceImages(sheet, table, chars, keptBytes, result);
+    std::vector<double> textPoints;
+    WriteGrid(sheet, table, chars, formats, kHeaderRow, &textPoints);
+    PlaceImages(sheet, table, chars, textPoints, keptBytes, result);
     PrintLandscapeA4(sheet);
     worksheet_repeat_rows(sheet, kHeaderRow, kHeaderRow);
     worksheet_freeze_panes(sheet, kFirstBodyRow, 0);

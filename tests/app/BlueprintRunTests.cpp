@@ -34,6 +34,9 @@ book = openpyxl.load_workbook(path)
 for sheet in book.worksheets:
     print("sheet\t%s\t%s\t%s\t%s" % (sheet.title, sheet.page_setup.orientation,
           sheet.page_setup.paperSize, sheet.print_title_rows))
+    for number, dimension in sheet.row_dimensions.items():
+        if dimension.height is not None:
+            print("height\t%s\t%d\t%s" % (sheet.title, number, dimension.height))
     for row in sheet.iter_rows():
         for cell in row:
             if cell.value is not None:
@@ -140,6 +143,7 @@ struct Workbook {
     // cells[sheet][{row, column}] (1-based, as openpyxl counts) = text
     std::map<std::string, std::map<std::pair<int, int>, std::string>> cells;
     std::map<std::string, std::vector<std::string>> print; // per sheet: orientation, paper, titles
+    std::map<std::pair<std::string, int>, double> heights; // per sheet and row, points
     struct Picture {
         int row, col, toRow, toCol; // 0-based, as the drawing counts
         std::uint32_t pixels;
@@ -173,6 +177,8 @@ Workbook ReadWorkbook(const fs::path& xlsx, const fs::path& scratch) {
             book.cells[f[1]];
         } else if (f[0] == "cell" && f.size() >= 5) {
             book.cells[f[1]][{std::stoi(f[2]), std::stoi(f[3])}] = f[4];
+        } else if (f[0] == "height" && f.size() == 4) {
+            book.heights[{f[1], std::stoi(f[2])}] = std::stod(f[3]);
         } else if (f[0] == "image" && f.size() == 6) {
             book.pictures.push_back({std::stoi(f[1]), std::stoi(f[2]), std::stoi(f[3]),
                                      std::stoi(f[4]),
@@ -278,6 +284,13 @@ TEST_F(BlueprintRunTest, WorkbookHoldsEveryQuestionItsPointsAndItsAnswerInItsCel
         EXPECT_EQ(book.At(table, row, 6), points);
         EXPECT_EQ(book.At(table, row, 8), "") << "form A has no numbers";
         EXPECT_EQ(book.At(table, row, 9), std::to_string(reversed[i]));
+    }
+    // The long content area's row is high enough for its wrapped lines, image or not; every
+    // row at least as high as its answer image.
+    const int longRow = 4 + 3;
+    EXPECT_GE(book.heights.at({table, longRow}), 3 * 15.0);
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        EXPECT_GE(book.heights.at({table, static_cast<int>(i) + 3}), 15.0);
     }
     // Each answer image in the 정답 cell (column G) of its own question's row.
     ASSERT_EQ(book.pictures.size(), questions.size());
