@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "fs/Folders.h"
+#include "sheet/AnswerSheetLayout.h"
 
 #include <CLI/CLI.hpp>
 
@@ -38,12 +39,12 @@ CLI::Validator NonEmpty(const std::string& what) {
 
 constexpr std::string_view kAllPapers = "all";
 
-// What --paper all gives the program: the window shows papers only.
+// What --paper all gives the program: the window has no blueprint.
 std::vector<PaperKind> AllPapersOf(ProgramKind program) {
     if (program == ProgramKind::Build) {
-        return {std::begin(kAllBuildPaperKinds), std::end(kAllBuildPaperKinds)};
+        return {std::begin(kBuildPaperKindsOfAll), std::end(kBuildPaperKindsOfAll)};
     }
-    return {std::begin(kAllPaperKinds), std::end(kAllPaperKinds)};
+    return {std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll)};
 }
 
 // The values --paper takes.
@@ -73,7 +74,8 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
             ? "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and prints the paper's path. With --paper,\n"
               "writes the papers asked for beside it (quorv-student.pdf,\n"
-              "quorv-solutions.pdf, quorv-key.pdf, quorv-blueprint.pdf and\n"
+              "quorv-solutions.pdf, quorv-key.pdf, quorv-answer-sheet.pdf with its\n"
+              "layout file quorv-answer-sheet.json, quorv-blueprint.pdf with\n"
               "quorv-blueprint.xlsx) and prints each path on a line."
             : "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and shows it in a window.",
@@ -113,17 +115,35 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                }
            },
            kind == ProgramKind::Build ? "write this paper instead of the teacher paper alone:\n"
-                                        "teacher, student, solutions, key, blueprint\n"
-                                        "(the blueprint table, quorv-blueprint.pdf and\n"
-                                        "quorv-blueprint.xlsx) or all; may be given several\n"
-                                        "times"
+                                        "teacher, student, solutions, key, answer-sheet,\n"
+                                        "blueprint (the blueprint table, quorv-blueprint.pdf\n"
+                                        "and quorv-blueprint.xlsx) or all; may be given\n"
+                                        "several times"
                                       : "write this paper instead of the teacher paper alone:\n"
-                                        "teacher, student, solutions, key or all;\n"
-                                        "may be given several times")
+                                        "teacher, student, solutions, key, answer-sheet or\n"
+                                        "all; may be given several times")
         ->type_name("KIND")
         ->check(CLI::IsMember(PaperNames(kind)).description(""))
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app->add_option("--choices", options.choices,
+                    "the answer sheet's bubbles per objective question:\n"
+                    "4 or 5 (default 5)")
+        ->type_name("N")
+        ->check(CLI::IsMember({kMinChoices, kMaxChoices}).description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--forms", options.forms,
+                    "write the student, solutions and key papers in N\n"
+                    "forms (2 to 5: A, B, ...), each in its own order, and\n"
+                    "the form map quorv-forms.pdf and quorv-forms.csv")
+        ->type_name("N")
+        ->check(CLI::Range(kMinForms, kMaxForms).description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--seed", options.seed,
+                    "choose another deal of the forms (default 0)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option("--title", options.title,
                     "the papers' title (default: the exam list's\n\"title\", else the fixed title)")
         ->type_name("TEXT")
@@ -145,7 +165,8 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
         app->add_flag("--check", options.check,
-                      "check the exam list and its image files, write\n"
+                      "check the exam list, its image files, and the\n"
+                      "titles and fonts the build would use; write\n"
                       "nothing; exit with status 1 if anything was found");
     }
     app->add_flag("--help", options.help, "show this help and exit");
@@ -240,14 +261,19 @@ std::string VersionText(ProgramKind kind) {
 }
 
 bool AsksForPapers(const CommandLineOptions& options) {
-    return !options.papers.empty() || options.title || options.subtitle || options.keyFile;
+    return !options.papers.empty() || options.title || options.subtitle || options.forms ||
+           options.keyFile;
 }
 
 PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     PaperRequest request;
     if (!options.papers.empty()) {
         request.papers = options.papers;
+    } else if (options.forms) {
+        request.papers.assign(std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll));
     }
+    request.formCount = options.forms.value_or(0);
+    request.seed = options.seed;
     request.title = options.title;
     request.subtitle = options.subtitle;
     request.programFolder = options.programFolder.value_or(std::string());
@@ -255,6 +281,7 @@ PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     request.shareImages = options.shareImages;
     request.embedFonts = options.embedFonts;
     request.fontFolder = options.fontFolder.value_or(std::string());
+    request.choices = options.choices;
     request.keyFile = options.keyFile.value_or(std::string());
     return request;
 }

@@ -4,7 +4,8 @@
 // quorvane-build share. BuildExamPaper (BuildRun.h) stays the fixed run of the teacher paper.
 
 #include "app/BuildRun.h"
-#include "blueprint/BlueprintTable.h"
+#include "exam/ExamForms.h"
+#include "sheet/AnswerSheet.h"
 
 #include <atomic>
 #include <cstdint>
@@ -21,18 +22,26 @@ enum class PaperKind {
     Student,   // quorv-student.pdf: shared texts and questions, name fields on page 1
     Solutions, // quorv-solutions.pdf: every question's number, answer and explanation
     Key,       // quorv-key.pdf: every question's number and answer, packed densely
-    Blueprint, // quorv-blueprint.pdf and quorv-blueprint.xlsx: the blueprint table (build only)
+    // quorv-answer-sheet.pdf: bubbles for the objective questions, boxes for the others, with
+    // its layout file quorv-answer-sheet.json beside it
+    AnswerSheet,
+    // quorv-blueprint.pdf and quorv-blueprint.xlsx: the blueprint table (quorvane-build only)
+    Blueprint,
 };
 
-// The exam's papers, as the window shows them.
+// The papers of the questions themselves, which the window shows.
 inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
                                                PaperKind::Solutions, PaperKind::Key};
-// Everything quorvane-build writes with --paper all: the papers and the blueprint.
-inline constexpr PaperKind kAllBuildPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
-                                                    PaperKind::Solutions, PaperKind::Key,
-                                                    PaperKind::Blueprint};
+// What --paper all writes: those and the answer sheet.
+inline constexpr PaperKind kPaperKindsOfAll[] = {PaperKind::Teacher, PaperKind::Student,
+                                                 PaperKind::Solutions, PaperKind::Key,
+                                                 PaperKind::AnswerSheet};
+// What quorvane-build's --paper all writes: those and the blueprint, which the window lacks.
+inline constexpr PaperKind kBuildPaperKindsOfAll[] = {PaperKind::Teacher,     PaperKind::Student,
+                                                      PaperKind::Solutions,   PaperKind::Key,
+                                                      PaperKind::AnswerSheet, PaperKind::Blueprint};
 
-// "teacher", "student", "solutions", "key", "blueprint".
+// "teacher", "student", "solutions", "key", "answer-sheet", "blueprint".
 std::string_view PaperKindName(PaperKind kind);
 // What is told when the PDF library cannot open a document and no font is to blame.
 inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
@@ -41,6 +50,17 @@ inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
 std::optional<PaperKind> PaperKindFromName(std::string_view name);
 // The paper's file name in <user folder>/quorv/, e.g. "quorv-student.pdf".
 std::string_view PaperFileName(PaperKind kind);
+// The file name of a form's paper, e.g. "quorv-student-B.pdf"; form 0: PaperFileName(kind).
+std::string PaperFileName(PaperKind kind, char form);
+
+// The form map's file names in <user folder>/quorv/.
+inline constexpr char kFormMapCsvName[] = "quorv-forms.csv";
+inline constexpr char kFormMapPdfName[] = "quorv-forms.pdf";
+
+// The answer sheet's layout file, beside it.
+inline constexpr char kAnswerSheetLayoutFile[] = "quorv-answer-sheet.json";
+// The blueprint's workbook, beside its PDF.
+inline constexpr char kBlueprintWorkbookFile[] = "quorv-blueprint.xlsx";
 
 // What one run is asked to make. The defaults are the run of a program started with no
 // options: the teacher paper alone, on the platform's folders, with its specified fonts.
@@ -58,10 +78,20 @@ struct PaperRequest {
     bool embedFonts = false;
     // Where the TrueType fonts are looked for; empty: through fontconfig.
     std::string fontFolder;
+    // Exam forms (kMinForms to kMaxForms; 0: none): the student, solutions and key papers are
+    // written once per form, in its order, and the form map beside them. The teacher paper
+    // keeps the list's order.
+    int formCount = 0;
+    // Chooses the deal of the forms, with the exam list's bytes.
+    std::uint64_t seed = 0;
+    // The answer sheet's bubbles per objective question: 4 or 5.
+    int choices = 5;
+    // The exam's forms, for the answer sheet's form bubbles and layout file and the
+    // blueprint's form columns, when the run deals none; empty: the single form "A" in exam
+    // list order.
+    std::vector<SheetForm> forms;
     // A grading key whose points fill the blueprint's 배점 where the list has none; empty: none.
     std::string keyFile;
-    // The forms' question numbers, one blueprint column each; empty: no forms.
-    std::vector<FormNumbers> forms;
 };
 
 // Something the run could not use, for the user, with the question it concerns.
@@ -85,9 +115,11 @@ struct PaperResult {
     std::string outputPath;
     bool written = false; // the output file now holds this paper
     std::int32_t pageCount = 0;
-    // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper; 0 when
-    // it is not on it.
+    // questionPages[i]: the page (1-based) on which the list's question i + 1 starts in this
+    // paper (on the answer sheet, its bubbles or box); 0 when it is not on it.
     std::vector<std::int32_t> questionPages;
+    // The form's letter ('A', 'B', ...); 0 for a paper of no form.
+    char form = 0;
 };
 
 // The workbook written beside the blueprint's PDF (its written is true only when both were);
@@ -109,7 +141,18 @@ struct PaperRunResult {
     std::vector<BuildProblem> problems;
     // True when cancel was seen: papers not yet written were left as they were.
     bool cancelled = false;
+    // The forms dealt when forms were asked for: every form's order, and whether any stretch
+    // of the list could move (when none could, every form is in the list's order).
+    ExamFormSet forms;
+    // The form map files written (quorv-forms.csv, quorv-forms.pdf), each once written.
+    std::vector<std::string> formMapPaths;
 };
+
+// True when a paper of the request prints the exam list's title and subtitle (where no option
+// replaces them): every run but the one of a program started with no options.
+bool PrintsListTitles(const PaperRequest& request);
+// True when a paper of the request embeds its fonts.
+bool EmbedsAnyFonts(const PaperRequest& request);
 
 // Writes the papers of the request. Reads no process-wide folder setting, so runs on other
 // threads do not disturb each other. cancel, when given, is polled between steps; a paper

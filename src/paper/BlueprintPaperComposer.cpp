@@ -1,13 +1,13 @@
 #include "paper/BlueprintPaperComposer.h"
 
 #include "blueprint/BlueprintPages.h"
-#include "paper/DocumentFile.h"
+#include "images/DocumentFile.h"
+#include "images/PaperImages.h"
+#include "layout/PaperStyle.h"
 #include "paper/ExamPaperComposer.h"
-#include "paper/FileReplacement.h"
-#include "paper/LibraryErrors.h"
 #include "paper/PageDrawing.h"
-#include "paper/PaperImages.h"
-#include "paper/PaperStyle.h"
+#include "pdf/FileReplacement.h"
+#include "pdf/LibraryErrors.h"
 #include "json/CodePage949.h"
 
 #include <cerrno>

@@ -4,7 +4,7 @@
 // embedded fonts of the other papers, answer images scaled to their rows.
 
 #include "blueprint/TableGrid.h"
-#include "paper/PaperFonts.h"
+#include "pdf/PaperFonts.h"
 
 #include <cstdint>
 #include <string>

@@ -439,9 +439,10 @@ TEST_F(BlueprintRunTest, CommandLineWritesBothFilesAndRefusesABadKey) {
         temp.path);
     EXPECT_EQ(all.exitCode, 0) << all.err;
     const std::vector<std::string> written = testing::Lines(all.out);
-    const std::vector<std::string> expected = {"quorv.pdf",           "quorv-student.pdf",
-                                               "quorv-solutions.pdf", "quorv-key.pdf",
-                                               "quorv-blueprint.pdf", "quorv-blueprint.xlsx"};
+    const std::vector<std::string> expected = {
+        "quorv.pdf",           "quorv-student.pdf",      "quorv-solutions.pdf",
+        "quorv-key.pdf",       "quorv-answer-sheet.pdf", "quorv-blueprint.pdf",
+        "quorv-blueprint.xlsx"};
     ASSERT_EQ(written.size(), expected.size()) << all.out;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(written[i], (outputFolder() / expected[i]).string());
@@ -462,13 +463,16 @@ TEST(BlueprintCommandLineTest, BlueprintAndKeyBelongToTheBuildProgram) {
     const CommandLineParse build =
         ParseCommandLine({"--paper", "all", "--key", "k.txt"}, ProgramKind::Build);
     ASSERT_EQ(build.error, "");
+    EXPECT_EQ(build.options.papers, std::vector<PaperKind>(std::begin(kBuildPaperKindsOfAll),
+                                                           std::end(kBuildPaperKindsOfAll)));
     EXPECT_EQ(build.options.papers.back(), PaperKind::Blueprint);
-    EXPECT_EQ(build.options.papers.size(), 5u);
     EXPECT_EQ(PaperRequestFrom(build.options).keyFile, "k.txt");
 
     const CommandLineParse window = ParseCommandLine({"--paper", "all"}, ProgramKind::Window);
     ASSERT_EQ(window.error, "");
-    EXPECT_EQ(window.options.papers.size(), 4u) << "the window shows the papers only";
+    EXPECT_EQ(window.options.papers,
+              std::vector<PaperKind>(std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll)))
+        << "the window has no blueprint";
     EXPECT_NE(ParseCommandLine({"--paper", "blueprint"}, ProgramKind::Window).error, "");
     EXPECT_NE(ParseCommandLine({"--key", "k.txt"}, ProgramKind::Window).error, "");
     EXPECT_NE(ParseCommandLine({"--key="}, ProgramKind::Build).error, "");

@@ -1,8 +1,8 @@
 // The student paper, the solutions booklet and the answer key drawn and read back.
 #include "PaperFixture.h"
 
-#include "paper/PaperGeometry.h"
-#include "paper/TitleBlockLayout.h"
+#include "layout/PaperGeometry.h"
+#include "layout/TitleBlockLayout.h"
 
 #include <gtest/gtest.h>
 

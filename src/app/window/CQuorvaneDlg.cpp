@@ -155,6 +155,17 @@ void CQuorvaneDlg::CreateWorkbench() {
 
     paperChoice = new PaperChoice(workbenchBar);
     workbenchBar->addWidget(paperChoice);
+    if (baseRequest.formCount >= kMinForms) {
+        formChoice = new QComboBox(workbenchBar);
+        formChoice->setToolTip(tr("Form"));
+        for (int f = 0; f < baseRequest.formCount; ++f) {
+            formChoice->addItem(QString::fromStdString(FormLabelUtf8(static_cast<char>('A' + f))));
+        }
+        shownForm = 'A';
+        workbenchBar->addWidget(formChoice);
+        connect(formChoice, &QComboBox::currentIndexChanged, this,
+                [this](int index) { ShowForm(static_cast<char>('A' + index)); });
+    }
     workbenchBar->addSeparator();
     openAction =
         AddToolAction(workbenchBar, "document-open", tr("Open exam..."), {QKeySequence::Open});
@@ -206,7 +217,7 @@ QString CQuorvaneDlg::ProgramFolder() const {
 }
 
 std::string CQuorvaneDlg::ShownPath() const {
-    const PaperResult* paper = paperSet.Find(shownKind);
+    const PaperResult* paper = paperSet.Find(shownKind, shownForm);
     return paper != nullptr ? paper->outputPath : std::string();
 }
 
@@ -257,7 +268,7 @@ void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
     UpdateTitle();
     const PaperKind target = wantedKind.value_or(shownKind);
     wantedKind.reset();
-    const PaperResult* paper = paperSet.Find(target);
+    const PaperResult* paper = paperSet.Find(target, shownForm);
     if (paper != nullptr) {
         ShowWrittenPaper(target, *paper);
     } else {
@@ -276,7 +287,7 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
     if (!viewer->IsCreated()) {
         return;
     }
-    const PaperResult* paper = paperSet.Find(kind);
+    const PaperResult* paper = paperSet.Find(kind, shownForm);
     if (paper != nullptr && paperSet.IsComplete()) {
         ShowWrittenPaper(kind, *paper);
         paperChoice->ShowChosen(shownKind);
@@ -284,6 +295,21 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
     }
     // Not made yet: the whole set is made, that paper first, and shown when it is there.
     wantedKind = kind;
+    Rebuild();
+}
+
+void CQuorvaneDlg::ShowForm(char form) {
+    if (!viewer->IsCreated() || formChoice == nullptr) {
+        return;
+    }
+    shownForm = form;
+    const PaperResult* paper = paperSet.Find(shownKind, form);
+    if (paper != nullptr && paperSet.IsComplete()) {
+        // The same page of the same kind of paper, in the other form.
+        ShowWrittenPaper(shownKind, *paper);
+        return;
+    }
+    wantedKind = shownKind;
     Rebuild();
 }
 
@@ -358,7 +384,7 @@ void CQuorvaneDlg::ShowProblems() {
 }
 
 void CQuorvaneDlg::ShowQuestion(int questionNumber) {
-    const int page = paperSet.QuestionPage(shownKind, questionNumber);
+    const int page = paperSet.QuestionPage(shownKind, questionNumber, shownForm);
     if (page > 0) {
         viewer->Pages()->GoToPage(page - 1);
     } else {

@@ -4,6 +4,7 @@
 #include "app/PaperRun.h"
 #include "app/window/PaperSet.h"
 
+#include <QComboBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -58,6 +59,8 @@ public:
     // Shows that paper at the page position shown now, building the papers first when it has
     // not been written yet.
     void ShowPaper(PaperKind kind);
+    // With forms: shows the paper of that form ('A', 'B', ...) at the page position shown now.
+    void ShowForm(char form);
     // Makes the program folder (the one holding qvd/exam.txt) the exam shown. False, with a
     // message, for a folder without an exam list.
     bool OpenExam(const QString& programFolder);
@@ -74,6 +77,9 @@ public:
     QString ProgramFolder() const;
     PaperBuilder* Builder() const { return builder; }
     PaperChoice* PaperChooser() const { return paperChoice; }
+    // The choice of form beside the paper choice; null when no forms were asked for.
+    QComboBox* FormChooser() const { return formChoice; }
+    char ShownForm() const { return shownForm; }
     ProblemsDialog* Problems() const { return problemsDialog; }
     QToolButton* ProblemsButton() const { return problemsButton; }
     QAction* OpenAction() const { return openAction; }
@@ -131,6 +137,8 @@ private:
     ProblemsDialog* problemsDialog;
     QToolBar* workbenchBar = nullptr;
     PaperChoice* paperChoice = nullptr;
+    QComboBox* formChoice = nullptr;
+    char shownForm = 0; // 0 without forms
     QAction* openAction = nullptr;
     QAction* rebuildAction = nullptr;
     QAction* saveAsAction = nullptr;

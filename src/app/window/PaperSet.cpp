@@ -7,7 +7,13 @@ bool PaperSet::Adopt(const PaperRunResult& result) {
         return false;
     }
     for (const PaperResult& paper : result.papers) {
-        if (paper.written) {
+        if (!paper.written) {
+            continue;
+        }
+        if (paper.form != 0) {
+            formPapers[{paper.kind, paper.form}] = paper;
+        }
+        if (paper.form == 0 || paper.form == 'A') {
             papers[paper.kind] = paper;
         }
     }
@@ -21,6 +27,11 @@ const PaperResult* PaperSet::Find(PaperKind kind) const {
     return found != papers.end() ? &found->second : nullptr;
 }
 
+const PaperResult* PaperSet::Find(PaperKind kind, char form) const {
+    const auto found = formPapers.find({kind, form});
+    return found != formPapers.end() ? &found->second : Find(kind);
+}
+
 bool PaperSet::IsComplete() const {
     for (const PaperKind kind : kAllPaperKinds) {
         if (Find(kind) == nullptr) {
@@ -30,8 +41,8 @@ bool PaperSet::IsComplete() const {
     return true;
 }
 
-int PaperSet::QuestionPage(PaperKind kind, int questionNumber) const {
-    const PaperResult* paper = Find(kind);
+int PaperSet::QuestionPage(PaperKind kind, int questionNumber, char form) const {
+    const PaperResult* paper = Find(kind, form);
     if (paper == nullptr || questionNumber < 1 ||
         questionNumber > static_cast<int>(paper->questionPages.size())) {
         return 0;
