@@ -42,6 +42,17 @@ void TellFailedImages(const std::vector<std::string>& failed, std::vector<BuildP
     }
 }
 
+// The exam list numbers of the objective questions, ascending: the sheet's bubble rows.
+std::vector<int> ObjectiveListNumbers(const ExamList& examList) {
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < examList.size(); ++i) {
+        if (examList[i] && FormatOfAnswerType(examList[i]->answerType) == QuestionFormat::Choice) {
+            numbers.push_back(static_cast<int>(i + 1));
+        }
+    }
+    return numbers;
+}
+
 } // namespace
 
 PaperResult BuildBlueprint(const BlueprintJob& job, const ExamList& examList,
@@ -50,6 +61,14 @@ PaperResult BuildBlueprint(const BlueprintJob& job, const ExamList& examList,
     PaperResult paper;
     paper.kind = PaperKind::Blueprint;
     paper.outputPath = job.outputFolder + "/" + std::string(PaperFileName(PaperKind::Blueprint));
+    if (job.key != nullptr) {
+        if (const std::string mismatch = KeyMismatch(*job.key, ObjectiveListNumbers(examList));
+            !mismatch.empty()) {
+            problems.push_back(
+                {BuildProblem::Kind::Check, 0, job.keyPath,
+                 job.keyPath + ": " + mismatch + " (quorvane-grade refuses such a key)"});
+        }
+    }
     const BlueprintTable table = MakeBlueprintTable(examList, Utf8FromCp949(job.title), job.key,
                                                     FormColumns(job.forms, examList.size()));
     const TableGrid grid = BlueprintGrid(table);

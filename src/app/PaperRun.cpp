@@ -139,7 +139,7 @@ struct RunInputs {
     std::string subtitle;
     std::string examId;
     bool documentInfo = false;
-    GradingKey key; // from request.keyFile; no entries without one
+    std::optional<AnswerKey> key; // from request.keyFile
 };
 
 // The list's records in a form's order for as long as it lives; back in the list's order after.
@@ -312,7 +312,8 @@ PaperResult BuildBlueprintOfRun(const RunInputs& inputs, const ExamList& examLis
     BlueprintJob job;
     job.title = inputs.title;
     job.subtitle = inputs.subtitle;
-    job.key = &inputs.key;
+    job.key = inputs.key ? &*inputs.key : nullptr;
+    job.keyPath = inputs.request.keyFile;
     job.forms = result.forms.forms.empty() ? inputs.request.forms : SheetForms(result.forms);
     job.fonts = inputs.fonts.value_or(PaperFontFiles{});
     job.outputFolder = inputs.outputFolder;
@@ -385,13 +386,15 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     if (!result.refusal.empty()) {
         return result;
     }
-    GradingKey key;
+    // The key as the grader reads it, for a sheet of the run's choices.
+    std::optional<AnswerKey> key;
     if (!request.keyFile.empty()) {
-        key = ReadGradingKeyFile(request.keyFile);
-        if (!key.error.empty()) {
-            result.refusal = key.error;
+        AnswerKeyRead read = ReadAnswerKey(request.keyFile, request.choices);
+        if (!read.key) {
+            result.refusal = read.error;
             return result;
         }
+        key = std::move(read.key);
     }
     std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {

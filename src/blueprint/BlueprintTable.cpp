@@ -1,5 +1,6 @@
 #include "blueprint/BlueprintTable.h"
 
+#include "layout/PaperGeometry.h"
 #include "json/CodePage949.h"
 
 #include <cmath>
@@ -8,9 +9,6 @@
 namespace quorvane {
 
 namespace {
-
-// The width at which the paper draws an answer image, PDF points.
-constexpr double kPaperAnswerWidth = 235.222;
 
 constexpr const char* kStar = "\xE2\x98\x85"; // U+2605 BLACK STAR
 
@@ -105,7 +103,7 @@ std::string PointsText(double points) {
 }
 
 BlueprintTable MakeBlueprintTable(const ExamList& examList, const std::string& titleUtf8,
-                                  const GradingKey* key, const std::vector<FormNumbers>& forms) {
+                                  const AnswerKey* key, const std::vector<FormNumbers>& forms) {
     BlueprintTable table;
     table.title = titleUtf8;
     for (const FormNumbers& form : forms) {
@@ -124,12 +122,13 @@ BlueprintTable MakeBlueprintTable(const ExamList& examList, const std::string& t
             row.level = LevelOfDifficulty(question->difficulty);
             row.points = question->points;
             if (!row.points && key != nullptr) {
-                row.points = key->PointsOf(row.number);
+                row.points = PointsOf(*key, row.number);
             }
             const double answerHeight = question->GetPrintHeight("answer");
             if (!question->answerImagePath.empty() && answerHeight > 0) {
                 row.answerImagePath = question->answerImagePath;
-                row.answerAspect = answerHeight / kPaperAnswerWidth;
+                // The paper draws an answer image a column wide and this high.
+                row.answerAspect = answerHeight / kColumnWidth;
             }
         }
         table.rows.push_back(std::move(row));

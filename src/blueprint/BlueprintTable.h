@@ -4,8 +4,8 @@
 // its content area, code, format, level, points and answer, and the columns of the forms.
 // Every text here is UTF-8.
 
-#include "blueprint/GradingKey.h"
 #include "exam/CExamInfo.h"
+#include "key/AnswerKey.h"
 
 #include <optional>
 #include <string>
@@ -76,7 +76,7 @@ struct BlueprintTable {
 // The rows of the exam list; key (may be nullptr) gives the points where the entry has none.
 // A record that is null becomes a row with only its number.
 BlueprintTable MakeBlueprintTable(const ExamList& examList, const std::string& titleUtf8,
-                                  const GradingKey* key, const std::vector<FormNumbers>& forms);
+                                  const AnswerKey* key, const std::vector<FormNumbers>& forms);
 
 // Points as a teacher writes them: "4", "3.5", "2.25" (at most two decimals, no trailing zeros).
 std::string PointsText(double points);

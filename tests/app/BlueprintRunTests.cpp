@@ -236,15 +236,19 @@ protected:
 
 TEST_F(BlueprintRunTest, WorkbookHoldsEveryQuestionItsPointsAndItsAnswerInItsCell) {
     PaperRequest request = Request();
-    // The key gives points to questions 2 and 3; question 1's own points win over the key's.
-    WriteFile(temp.path / "key.txt", "# key\n1 2 9\n2 1 2\n3 4,5 2.5\n");
+    // The key gives points to the objective questions 4 and 10; question 1's own points win
+    // over the key's.
+    WriteFile(temp.path / "key.txt", "# key\n1 2 9\n4 1 2\n10 4,5 2.5\n");
     request.keyFile = (temp.path / "key.txt").string();
-    std::vector<int> reversed;
+    // Form B asks list question k + 2 as its question k + 1, and list question 1 last.
     const std::vector<Question> questions = Questions();
-    for (std::size_t i = 0; i < questions.size(); ++i) {
-        reversed.push_back(static_cast<int>(questions.size() - i));
+    std::vector<int> identity;
+    std::vector<int> rotated;
+    for (std::size_t k = 0; k < questions.size(); ++k) {
+        identity.push_back(static_cast<int>(k + 1));
+        rotated.push_back(static_cast<int>((k + 1) % questions.size() + 1));
     }
-    request.forms = {{"A형", {}}, {"B형", reversed}};
+    request.forms = {{"A", identity}, {"B", rotated}};
     const PaperRunResult result = BuildPapers(request);
     ASSERT_EQ(result.refusal, "");
     ASSERT_EQ(result.papers.size(), 1u);
@@ -276,14 +280,14 @@ TEST_F(BlueprintRunTest, WorkbookHoldsEveryQuestionItsPointsAndItsAnswerInItsCel
         EXPECT_EQ(book.At(table, row, 4), FormatWordOf(q.type));
         EXPECT_EQ(book.At(table, row, 5), LevelTextOf(q.difficulty));
         std::string points = q.points ? q.points : "";
-        if (i == 1) {
+        if (i == 3) {
             points = "2";
-        } else if (i == 2) {
+        } else if (i == 9) {
             points = "2.5";
         }
         EXPECT_EQ(book.At(table, row, 6), points);
-        EXPECT_EQ(book.At(table, row, 8), "") << "form A has no numbers";
-        EXPECT_EQ(book.At(table, row, 9), std::to_string(reversed[i]));
+        EXPECT_EQ(book.At(table, row, 8), std::to_string(i + 1));
+        EXPECT_EQ(book.At(table, row, 9), std::to_string(i == 0 ? questions.size() : i));
     }
     // The long content area's row is high enough for its wrapped lines, image or not; every
     // row at least as high as its answer image.
@@ -302,6 +306,50 @@ TEST_F(BlueprintRunTest, WorkbookHoldsEveryQuestionItsPointsAndItsAnswerInItsCel
         EXPECT_EQ(picture.col, 6);
         EXPECT_EQ(picture.toCol, 6);
     }
+}
+
+TEST_F(BlueprintRunTest, KeyIsReadAsTheGraderReadsIt) {
+    // A key as a teacher saves it for quorvane-grade: a byte order mark, CR line ends, circled
+    // choices, several right choices, comments; question 2 (short answer) is no line of a
+    // grader's key and is told, its points shown all the same; question 1 keeps its own.
+    const std::string key = "\xEF\xBB\xBF# 기말고사 정답\r\n"
+                            "4 \xE2\x91\xA4 3   # ⑤\r\n"
+                            "10 2,\xE2\x91\xA2 1.5\r\n"
+                            "11 1\r\n"
+                            "1 2 9\r\n"
+                            "2 1 6\r\n";
+    WriteFile(temp.path / "key.txt", key);
+    PaperRequest request = Request();
+    request.keyFile = (temp.path / "key.txt").string();
+    const PaperRunResult result = BuildPapers(request);
+    ASSERT_EQ(result.refusal, "");
+    ASSERT_TRUE(result.papers.at(0).written);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].kind, BuildProblem::Kind::Check);
+    EXPECT_EQ(result.problems[0].message,
+              request.keyFile +
+                  ": the key gives question 2, which is not an objective question of the sheet "
+                  "(quorvane-grade refuses such a key)");
+
+    const Workbook book = ReadWorkbook(outputFolder() / "quorv-blueprint.xlsx", temp.path);
+    const struct {
+        int question;
+        const char* points;
+    } rows[] = {{2, "6"}, {4, "3"}, {10, "1.5"}, {11, "1"}, {14, ""}, {1, "4"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.question);
+        EXPECT_EQ(book.At("이원목적분류표", row.question + 2, 6), row.points);
+    }
+
+    // A sheet of four choices has no ⑤: the key is refused before anything is written, as the
+    // grader refuses it for such a sheet.
+    fs::remove_all(outputFolder());
+    request.choices = 4;
+    const PaperRunResult refused = BuildPapers(request);
+    EXPECT_EQ(refused.refusal,
+              request.keyFile + ": line 2: \"\xE2\x91\xA4\" is not a choice 1 to 4");
+    EXPECT_TRUE(refused.papers.empty());
+    EXPECT_FALSE(fs::exists(outputFolder()));
 }
 
 TEST_F(BlueprintRunTest, SummarySheetCountsAndPointsMatchTheList) {
@@ -448,14 +496,14 @@ TEST_F(BlueprintRunTest, CommandLineWritesBothFilesAndRefusesABadKey) {
         EXPECT_EQ(written[i], (outputFolder() / expected[i]).string());
     }
 
-    WriteFile(temp.path / "bad.txt", "1 2\n2 x\n");
+    WriteFile(temp.path / "bad.txt", "1 2\n4 x\n");
     const testing::ProcessResult bad =
         testing::RunProcess(QUORVANE_BUILD_EXE,
                             {"--program-folder", programFolder().string(), "--user-folder", user,
                              "--paper", "blueprint", "--key", (temp.path / "bad.txt").string()},
                             temp.path);
     EXPECT_EQ(bad.exitCode, 2);
-    EXPECT_NE(bad.err.find("bad.txt, line 2: a choice is not a whole number"), std::string::npos)
+    EXPECT_NE(bad.err.find("bad.txt: line 2: \"x\" is not a choice 1 to 5"), std::string::npos)
         << bad.err;
 }
 

@@ -33,7 +33,9 @@ ExamList SampleList() {
 
 TEST(BlueprintTableTest, RowsCarryEveryColumnInListOrder) {
     const ExamList list = SampleList();
-    const GradingKey key = ParseGradingKey("2 1 2\n4 3 5\n1 2 9\n");
+    const AnswerKeyRead read = ParseAnswerKey("2 1 2\n4 3 5\n1 2 9\n", 5);
+    ASSERT_TRUE(read.key) << read.error;
+    const AnswerKey& key = *read.key;
     const std::vector<FormNumbers> forms{{"A형", {1, 2, 3, 4, 5}}, {"B형", {3, 1, 2, 5}}};
     const BlueprintTable table = MakeBlueprintTable(list, "중간고사", &key, forms);
     ASSERT_EQ(table.rows.size(), 5u);
@@ -105,7 +107,9 @@ TEST(BlueprintTableTest, PointsAreWrittenAsATeacherWritesThem) {
 
 TEST(BlueprintSummaryTest, CountsAndPointsByFormatLevelAndArea) {
     const ExamList list = SampleList();
-    const GradingKey key = ParseGradingKey("2 1 2\n4 3 5\n");
+    const AnswerKeyRead read = ParseAnswerKey("2 1 2\n4 3 5\n", 5);
+    ASSERT_TRUE(read.key) << read.error;
+    const AnswerKey& key = *read.key;
     const BlueprintSummary summary = SummarizeBlueprint(MakeBlueprintTable(list, "", &key, {}));
     EXPECT_EQ(summary.total.count, 5);
     EXPECT_DOUBLE_EQ(summary.total.points, 3 + 2 + 4.5 + 5);
