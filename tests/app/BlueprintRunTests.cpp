@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
 namespace quorvane {
 namespace {
@@ -477,6 +478,98 @@ TEST_F(BlueprintRunTest, PdfShowsEveryRowOnLandscapePagesWithTheHeaderOnEachAndN
     // The summary's tables follow the rows.
     EXPECT_NE(pages.back().find("내용 영역"), std::string::npos);
     EXPECT_NE(layout.find("문항 형식 × 난이도: 문항 수"), std::string::npos);
+}
+
+// The words of a line, split at spaces.
+std::vector<std::string> Words(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+TEST_F(BlueprintRunTest, FormsRunGivesEachFormsNumbersAsTheFormMapDoes) {
+    PaperRequest request = Request();
+    request.formCount = 3;
+    request.seed = 11;
+    const PaperRunResult result = BuildPapers(request);
+    ASSERT_EQ(result.refusal, "");
+    ASSERT_EQ(result.papers.size(), 1u) << "one blueprint serves every form";
+    ASSERT_TRUE(result.papers[0].written);
+    EXPECT_EQ(result.papers[0].form, 0);
+    ASSERT_EQ(result.forms.forms.size(), 3u);
+    ASSERT_TRUE(result.forms.anyMovable);
+    const std::vector<Question> questions = Questions();
+
+    // Each list question's number on each form, from the deal.
+    std::vector<std::vector<std::string>> numbers(questions.size());
+    for (const ExamForm& form : result.forms.forms) {
+        for (std::size_t n = 0; n < form.order.size(); ++n) {
+            numbers.at(form.order[n]).push_back(std::to_string(n + 1));
+        }
+    }
+    ASSERT_NE(result.forms.forms[0].order, result.forms.forms[1].order) << "nothing to tell apart";
+
+    // The form map's CSV: list, exam_key, answer_type, A, B, C.
+    const std::vector<std::string> csv =
+        testing::Lines(ReadFile(outputFolder() / "quorv-forms.csv"));
+    ASSERT_EQ(csv.size(), questions.size() + 1);
+
+    const Workbook book = ReadWorkbook(outputFolder() / "quorv-blueprint.xlsx", temp.path);
+    const std::string table = "이원목적분류표";
+    const std::vector<std::string> formHeaders = {"A형", "B형", "C형"};
+    for (std::size_t f = 0; f < formHeaders.size(); ++f) {
+        EXPECT_EQ(book.At(table, 2, 8 + static_cast<int>(f)), formHeaders[f]);
+    }
+    EXPECT_EQ(book.At(table, 2, 11), "");
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        std::string row = csv[i + 1];
+        if (row.ends_with('\r')) { // the CSV's lines end in CR LF
+            row.pop_back();
+        }
+        std::istringstream line(row);
+        std::vector<std::string> fields;
+        for (std::string field; std::getline(line, field, ',');) {
+            fields.push_back(field);
+        }
+        ASSERT_EQ(fields.size(), 6u) << csv[i + 1];
+        EXPECT_EQ(fields[0], std::to_string(i + 1));
+        for (std::size_t f = 0; f < 3; ++f) {
+            EXPECT_EQ(fields[3 + f], numbers[i][f]);
+            EXPECT_EQ(book.At(table, static_cast<int>(i) + 3, 8 + static_cast<int>(f)),
+                      numbers[i][f]);
+        }
+    }
+
+    // The PDF: the forms' headers on every page of rows, and each row's line ending with its
+    // numbers on the forms.
+    const fs::path pdf = outputFolder() / "quorv-blueprint.pdf";
+    const std::string layout = Capture("pdftotext -layout -enc UTF-8 '" + pdf.string() + "' -");
+    const std::vector<std::string> lines = testing::Lines(layout);
+    int headerLines = 0;
+    for (const std::string& line : lines) {
+        if (line.find("문항 코드") != std::string::npos) {
+            ++headerLines;
+            const std::vector<std::string> words = Words(line);
+            ASSERT_GE(words.size(), 3u);
+            EXPECT_EQ(std::vector<std::string>(words.end() - 3, words.end()), formHeaders) << line;
+        }
+    }
+    EXPECT_GE(headerLines, 2);
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+        SCOPED_TRACE(Code(questions[i]));
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            const std::vector<std::string> words = Words(l);
+            return std::find(words.begin(), words.end(), Code(questions[i])) != words.end();
+        });
+        ASSERT_NE(line, lines.end());
+        const std::vector<std::string> words = Words(*line);
+        ASSERT_GE(words.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(words.end() - 3, words.end()), numbers[i]) << *line;
+    }
 }
 
 TEST_F(BlueprintRunTest, CommandLineWritesBothFilesAndRefusesABadKey) {
