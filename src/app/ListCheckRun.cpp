@@ -8,6 +8,7 @@
 #include "layout/PaperGeometry.h"
 #include "layout/PaperStyle.h"
 #include "fs/RegularFile.h"
+#include "key/AnswerKey.h"
 #include "pdf/PaperFonts.h"
 
 #include <unordered_set>
@@ -95,6 +96,16 @@ void CheckFonts(const PaperRequest& request, ListCheckReport& report) {
     }
 }
 
+// The key the blueprint would read, read as the build reads it.
+void CheckKey(const PaperRequest& request, ListCheckReport& report) {
+    if (request.keyFile.empty()) {
+        return;
+    }
+    if (AnswerKeyRead read = ReadAnswerKey(request.keyFile, request.choices); !read.key) {
+        report.refusals.push_back(std::move(read.error));
+    }
+}
+
 } // namespace
 
 bool ListCheckReport::Clean() const {
@@ -123,6 +134,7 @@ ListCheckReport CheckExamInput(const PaperRequest& request) {
     report.entriesLeftOut = list.entriesLeftOut;
     CheckTitles(request, list, report);
     CheckFonts(request, report);
+    CheckKey(request, report);
     return report;
 }
 

@@ -598,6 +598,15 @@ TEST_F(BlueprintRunTest, CommandLineWritesBothFilesAndRefusesABadKey) {
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.err.find("bad.txt: line 2: \"x\" is not a choice 1 to 5"), std::string::npos)
         << bad.err;
+    // --check finds the key the build would refuse.
+    const testing::ProcessResult check = testing::RunProcess(
+        QUORVANE_BUILD_EXE,
+        {"--program-folder", programFolder().string(), "--user-folder", user, "--check", "--paper",
+         "blueprint", "--key", (temp.path / "bad.txt").string()},
+        temp.path);
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_NE(check.err.find("bad.txt: line 2: \"x\" is not a choice 1 to 5"), std::string::npos)
+        << check.err;
 }
 
 TEST(BlueprintCommandLineTest, BlueprintAndKeyBelongToTheBuildProgram) {
