@@ -39,10 +39,18 @@ CLI::Validator NonEmpty(const std::string& what) {
 
 constexpr std::string_view kAllPapers = "all";
 
+// What --paper all gives the program: the window has no blueprint.
+std::vector<PaperKind> AllPapersOf(ProgramKind program) {
+    if (program == ProgramKind::Build) {
+        return {std::begin(kBuildPaperKindsOfAll), std::end(kBuildPaperKindsOfAll)};
+    }
+    return {std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll)};
+}
+
 // The values --paper takes.
-std::vector<std::string> PaperNames() {
+std::vector<std::string> PaperNames(ProgramKind program) {
     std::vector<std::string> names;
-    for (const PaperKind kind : kPaperKindsOfAll) {
+    for (const PaperKind kind : AllPapersOf(program)) {
         names.emplace_back(PaperKindName(kind));
     }
     names.emplace_back(kAllPapers);
@@ -58,9 +66,10 @@ std::string PageSizeNames() {
     return names;
 }
 
-void AddPapers(const std::string& name, std::vector<PaperKind>& papers) {
+void AddPapers(const std::string& name, ProgramKind program, std::vector<PaperKind>& papers) {
     if (name == kAllPapers) {
-        papers.insert(papers.end(), std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll));
+        const std::vector<PaperKind> all = AllPapersOf(program);
+        papers.insert(papers.end(), all.begin(), all.end());
     } else if (const std::optional<PaperKind> kind = PaperKindFromName(name)) {
         papers.push_back(*kind);
     }
@@ -75,7 +84,8 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
               "<user folder>/quorv/quorv.pdf and prints the paper's path. With --paper,\n"
               "writes the papers asked for beside it (quorv-student.pdf,\n"
               "quorv-solutions.pdf, quorv-key.pdf, quorv-answer-sheet.pdf with its\n"
-              "layout file quorv-answer-sheet.json) and prints each path on a line."
+              "layout file quorv-answer-sheet.json, quorv-blueprint.pdf with\n"
+              "quorv-blueprint.xlsx) and prints each path on a line."
             : "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and shows it in a window.",
         ProgramName(kind));
@@ -108,16 +118,21 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option_function<std::vector<std::string>>(
            "--paper",
-           [&options](const std::vector<std::string>& names) {
+           [&options, kind](const std::vector<std::string>& names) {
                for (const std::string& name : names) {
-                   AddPapers(name, options.papers);
+                   AddPapers(name, kind, options.papers);
                }
            },
-           "write this paper instead of the teacher paper alone:\n"
-           "teacher, student, solutions, key, answer-sheet or\n"
-           "all; may be given several times")
+           kind == ProgramKind::Build ? "write this paper instead of the teacher paper alone:\n"
+                                        "teacher, student, solutions, key, answer-sheet,\n"
+                                        "blueprint (the blueprint table, quorv-blueprint.pdf\n"
+                                        "and quorv-blueprint.xlsx) or all; may be given\n"
+                                        "several times"
+                                      : "write this paper instead of the teacher paper alone:\n"
+                                        "teacher, student, solutions, key, answer-sheet or\n"
+                                        "all; may be given several times")
         ->type_name("KIND")
-        ->check(CLI::IsMember(PaperNames()).description(""))
+        ->check(CLI::IsMember(PaperNames(kind)).description(""))
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app->add_option("--choices", options.choices,
@@ -167,6 +182,13 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                   "large print: the student paper and the solutions\n"
                   "in one column, images, numbers and titles larger");
     if (kind == ProgramKind::Build) {
+        app->add_option("--key", options.keyFile,
+                        "the grading key (one line per question: list number,\n"
+                        "choices, points) whose points fill the blueprint's\n"
+                        "points where the exam list gives none")
+            ->type_name("FILE")
+            ->check(NonEmpty("a file"))
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
         app->add_flag("--strict", options.strict,
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
@@ -267,7 +289,8 @@ std::string VersionText(ProgramKind kind) {
 }
 
 bool AsksForPapers(const CommandLineOptions& options) {
-    return !options.papers.empty() || options.title || options.subtitle || options.forms;
+    return !options.papers.empty() || options.title || options.subtitle || options.forms ||
+           options.keyFile;
 }
 
 PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
@@ -289,6 +312,7 @@ PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     request.pageSize = options.pageSize;
     request.largePrint = options.largePrint;
     request.choices = options.choices;
+    request.keyFile = options.keyFile.value_or(std::string());
     return request;
 }
 

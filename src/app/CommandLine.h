@@ -32,8 +32,11 @@ struct CommandLineOptions {
     bool help = false;
     bool version = false;
     // The papers of --paper, in the order given ("all" gives the four and the answer sheet, in
-    // their order); empty when none was asked for.
+    // their order, and the blueprint after them for quorvane-build); empty when none was asked
+    // for.
     std::vector<PaperKind> papers;
+    // quorvane-build only: the grading key whose points the blueprint shows.
+    std::optional<std::string> keyFile;
     // The answer sheet's bubbles per objective question (--choices): 4 or 5.
     int choices = 5;
     // Exam forms, kMinForms to kMaxForms; absent: none. seed chooses their deal.
@@ -62,9 +65,9 @@ inline constexpr int kExitNoFont = 2;
 // Reads the arguments that follow the program name. Options take "--name DIR" or
 // "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an
 // error, as is a KIND of --paper other than teacher, student, solutions, key, answer-sheet or
-// all, an N of --choices other than 4 or 5, or a SIZE of --page-size other than A4, B4, A3 or
-// Letter (in any case). An option given twice keeps its last value, except --paper, which adds
-// each.
+// all (or blueprint, for quorvane-build), an N of --choices other than 4 or 5, or a SIZE of
+// --page-size other than A4, B4, A3 or Letter (in any case). An option given twice keeps its
+// last value, except --paper, which adds each.
 CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind);
 
 // The executable's name as the user types it.
@@ -76,13 +79,13 @@ std::string UsageText(ProgramKind kind);
 // "<program name> <version>\n".
 std::string VersionText(ProgramKind kind);
 
-// True when the options ask for more than the specified run: a paper, a title, a subtitle or
-// forms.
+// True when the options ask for more than the specified run: a paper, a title, a subtitle,
+// forms or a key.
 bool AsksForPapers(const CommandLineOptions& options);
 
 // The request of the options: their papers (the teacher paper when none; with forms and no
-// paper named, every paper), forms and seed, title, subtitle, folders (empty where not given),
-// image sharing, fonts, page size and large print.
+// paper named, every paper), forms and seed, title, subtitle, key, folders (empty where not
+// given), image sharing, fonts, page size and large print.
 PaperRequest PaperRequestFrom(const CommandLineOptions& options);
 
 // Makes every path of the build run start at the folders given (those not given keep the

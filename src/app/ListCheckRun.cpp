@@ -6,6 +6,7 @@
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "fs/RegularFile.h"
+#include "key/AnswerKey.h"
 #include "layout/PaperDescription.h"
 #include "layout/PaperGeometry.h"
 #include "layout/PaperStyle.h"
@@ -98,6 +99,16 @@ void CheckFonts(const PaperRequest& request, ListCheckReport& report) {
     }
 }
 
+// The key the blueprint would read, read as the build reads it.
+void CheckKey(const PaperRequest& request, ListCheckReport& report) {
+    if (request.keyFile.empty()) {
+        return;
+    }
+    if (AnswerKeyRead read = ReadAnswerKey(request.keyFile, request.choices); !read.key) {
+        report.refusals.push_back(std::move(read.error));
+    }
+}
+
 } // namespace
 
 bool ListCheckReport::Clean() const {
@@ -173,6 +184,7 @@ ListCheckReport CheckExamInput(const PaperRequest& request) {
     report.entriesLeftOut = list.entriesLeftOut;
     CheckTitles(request, list, report);
     CheckFonts(request, report);
+    CheckKey(request, report);
     return report;
 }
 

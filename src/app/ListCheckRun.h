@@ -31,7 +31,7 @@ struct ListCheckReport {
     std::size_t entriesLeftOut = 0;
     // Warnings about the list's title and subtitle, where the papers asked for print them.
     std::vector<std::string> titleWarnings;
-    // What would make the build refuse to start (a title, a font): one line each.
+    // What would make the build refuse to start (a title, a font, a key): one line each.
     std::vector<std::string> refusals;
 
     // True when nothing at all was found.
@@ -53,7 +53,7 @@ ListCheckLimits RequestListCheckLimits(const PaperRequest& request,
 // Everything a build of the request would find without building: the list file of the
 // program folder, its problem and warnings, the image files its questions would draw that are
 // missing, and what would refuse the build (the title and subtitle, given or from the list
-// where the papers print it, and the fonts to embed, loaded in a scratch document).
+// where the papers print it, the fonts to embed, loaded in a scratch document, and the key).
 ListCheckReport CheckExamInput(const PaperRequest& request = {});
 
 } // namespace quorvane

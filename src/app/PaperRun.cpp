@@ -1,6 +1,7 @@
 #include "app/PaperRun.h"
 
 #include "app/AnswerSheetRun.h"
+#include "app/BlueprintRun.h"
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
 #include "app/ListCheckRun.h"
@@ -39,6 +40,8 @@ constexpr PaperKindInfo kPaperKinds[] = {
     {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper, nullptr},
     // Not a paper of the question flow: made by BuildAnswerSheet.
     {PaperKind::AnswerSheet, "answer-sheet", "quorv-answer-sheet.pdf", nullptr, nullptr},
+    // Not a paper of the question flow: made by BuildBlueprint.
+    {PaperKind::Blueprint, "blueprint", "quorv-blueprint.pdf", nullptr, nullptr},
 };
 
 constexpr std::string_view kOutputFolder = "/quorv";
@@ -148,6 +151,7 @@ struct RunInputs {
     std::string subtitle;
     std::string examId;
     bool documentInfo = false;
+    std::optional<AnswerKey> key; // from request.keyFile
 };
 
 // The list's records in a form's order for as long as it lives; back in the list's order after.
@@ -316,6 +320,23 @@ PaperResult BuildSheet(const RunInputs& inputs, const ExamList& examList, PaperR
     return BuildAnswerSheet(job, examList, result.problems);
 }
 
+// The blueprint table of the run's exam, with the dealt forms' columns, beside its papers.
+PaperResult BuildBlueprintOfRun(const RunInputs& inputs, const ExamList& examList,
+                                PaperRunResult& result,
+                                std::unordered_set<std::string>& toldImages) {
+    BlueprintJob job;
+    job.title = inputs.title;
+    job.subtitle = inputs.subtitle;
+    job.key = inputs.key ? &*inputs.key : nullptr;
+    job.keyPath = inputs.request.keyFile;
+    job.forms = result.forms.forms.empty() ? inputs.request.forms : SheetForms(result.forms);
+    job.fonts = inputs.fonts.value_or(PaperFontFiles{});
+    job.outputFolder = inputs.outputFolder;
+    job.creator = inputs.documentInfo ? kCreator : "";
+    job.cancel = inputs.cancel;
+    return BuildBlueprint(job, examList, result.problems, toldImages);
+}
+
 } // namespace
 
 std::string_view PaperKindName(PaperKind kind) {
@@ -333,6 +354,16 @@ std::optional<PaperKind> PaperKindFromName(std::string_view name) {
 
 std::string_view PaperFileName(PaperKind kind) {
     return InfoOf(kind).fileName;
+}
+
+std::string WorkbookPathOf(const PaperResult& paper) {
+    if (paper.kind != PaperKind::Blueprint) {
+        return {};
+    }
+    const std::size_t slash = paper.outputPath.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : paper.outputPath.substr(0, slash + 1);
+    return folder + kBlueprintWorkbookFile;
 }
 
 std::string PaperFileName(PaperKind kind, char form) {
@@ -377,6 +408,16 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     if (!result.refusal.empty()) {
         return result;
     }
+    // The key as the grader reads it, for a sheet of the run's choices.
+    std::optional<AnswerKey> key;
+    if (!request.keyFile.empty()) {
+        AnswerKeyRead read = ReadAnswerKey(request.keyFile, request.choices);
+        if (!read.key) {
+            result.refusal = read.error;
+            return result;
+        }
+        key = std::move(read.key);
+    }
     std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {
         fonts = FindPaperFonts(request.fontFolder);
@@ -395,7 +436,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, {}, false};
+    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, {}, false, std::move(key)};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
@@ -453,11 +494,11 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     std::unordered_set<std::string> toldImages;
     EnsureDirectory(inputs.outputFolder);
     for (const PaperKind kind : UniqueKinds(request.papers)) {
-        // The teacher paper keeps the list's order and one answer sheet serves every form; the
-        // student, solutions and key papers are written per form.
+        // The teacher paper keeps the list's order, one answer sheet serves every form and one
+        // blueprint shows them all; the student, solutions and key papers are written per form.
         std::vector<const ExamForm*> forms;
         if (kind == PaperKind::Teacher || kind == PaperKind::AnswerSheet ||
-            result.forms.forms.empty()) {
+            kind == PaperKind::Blueprint || result.forms.forms.empty()) {
             forms.push_back(nullptr);
         } else {
             for (const ExamForm& form : result.forms.forms) {
@@ -470,8 +511,9 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
                 return result;
             }
             result.papers.push_back(
-                kind == PaperKind::AnswerSheet
-                    ? BuildSheet(inputs, examList, result)
+                kind == PaperKind::AnswerSheet ? BuildSheet(inputs, examList, result)
+                : kind == PaperKind::Blueprint
+                    ? BuildBlueprintOfRun(inputs, examList, result, toldImages)
                     : BuildPaper(inputs, kind, form, examList, result, toldImages));
             if (Cancelled(cancel) && !result.papers.back().written) {
                 result.cancelled = true;

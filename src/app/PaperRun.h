@@ -27,6 +27,8 @@ enum class PaperKind {
     // quorv-answer-sheet.pdf: bubbles for the objective questions, boxes for the others, with
     // its layout file quorv-answer-sheet.json beside it
     AnswerSheet,
+    // quorv-blueprint.pdf and quorv-blueprint.xlsx: the blueprint table (quorvane-build only)
+    Blueprint,
 };
 
 // The papers of the questions themselves, which the window shows.
@@ -36,8 +38,12 @@ inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::St
 inline constexpr PaperKind kPaperKindsOfAll[] = {PaperKind::Teacher, PaperKind::Student,
                                                  PaperKind::Solutions, PaperKind::Key,
                                                  PaperKind::AnswerSheet};
+// What quorvane-build's --paper all writes: those and the blueprint, which the window lacks.
+inline constexpr PaperKind kBuildPaperKindsOfAll[] = {PaperKind::Teacher,     PaperKind::Student,
+                                                      PaperKind::Solutions,   PaperKind::Key,
+                                                      PaperKind::AnswerSheet, PaperKind::Blueprint};
 
-// "teacher", "student", "solutions", "key", "answer-sheet".
+// "teacher", "student", "solutions", "key", "answer-sheet", "blueprint".
 std::string_view PaperKindName(PaperKind kind);
 // What is told when the PDF library cannot open a document and no font is to blame.
 inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
@@ -55,6 +61,8 @@ inline constexpr char kFormMapPdfName[] = "quorv-forms.pdf";
 
 // The answer sheet's layout file, beside it.
 inline constexpr char kAnswerSheetLayoutFile[] = "quorv-answer-sheet.json";
+// The blueprint's workbook, beside its PDF.
+inline constexpr char kBlueprintWorkbookFile[] = "quorv-blueprint.xlsx";
 
 // What one run is asked to make. The defaults are the run of a program started with no
 // options: the teacher paper alone, on the platform's folders, with its specified fonts.
@@ -85,9 +93,12 @@ struct PaperRequest {
     bool largePrint = false;
     // The answer sheet's bubbles per objective question: 4 or 5.
     int choices = 5;
-    // The exam's forms, for the answer sheet's form bubbles and layout file; empty: the single
-    // form "A" in exam list order.
+    // The exam's forms, for the answer sheet's form bubbles and layout file and the
+    // blueprint's form columns, when the run deals none; empty: the single form "A" in exam
+    // list order.
     std::vector<SheetForm> forms;
+    // A grading key whose points fill the blueprint's 배점 where the list has none; empty: none.
+    std::string keyFile;
 };
 
 // Something the run could not use, for the user, with the question it concerns.
@@ -118,9 +129,14 @@ struct PaperResult {
     char form = 0;
 };
 
+// The workbook written beside the blueprint's PDF (its written is true only when both were);
+// empty for every other paper.
+std::string WorkbookPathOf(const PaperResult& paper);
+
 struct PaperRunResult {
     // Set when the request was refused before anything was read or written (a title that
-    // CP949 cannot hold, a font that cannot be found, no user folder): the reason, one line.
+    // CP949 cannot hold, a font that cannot be found, no user folder, a key file that cannot be
+    // read): the reason, one line.
     std::string refusal;
     std::string listPath;
     ExamListProblem listProblem = ExamListProblem::None;

@@ -56,6 +56,9 @@ int BuildAskedPapers(const CommandLineOptions& options) {
     for (const PaperResult& paper : result.papers) {
         if (paper.written) {
             std::printf("%s\n", paper.outputPath.c_str());
+            if (const std::string workbook = WorkbookPathOf(paper); !workbook.empty()) {
+                std::printf("%s\n", workbook.c_str());
+            }
         }
         allWritten = allWritten && paper.written;
     }

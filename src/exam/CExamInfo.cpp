@@ -4,6 +4,8 @@
 #include "fs/Folders.h"
 #include "json/JsonFields.h"
 
+#include <cmath>
+
 namespace quorvane {
 
 namespace {
@@ -25,6 +27,18 @@ template <typename Record> auto PlacementSlot(Record& record, std::string_view s
     return slot;
 }
 
+std::optional<double> PointsOf(const JsonObject& members) {
+    const auto found = members.find(u"points");
+    if (found == members.end() || !found->second || found->second->type != JsonType::Number) {
+        return std::nullopt;
+    }
+    const double value = found->second->number;
+    if (!std::isfinite(value) || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 void CExamInfo::LoadFromEntry(const JsonObject& members) {
@@ -41,6 +55,7 @@ void CExamInfo::LoadFromEntry(const JsonObject& members, const std::string& prog
     objOption = JsonGetString(members, "obj_option");
     sbjOption = JsonGetString(members, "sbj_option");
     desOption = JsonGetString(members, "des_option");
+    points = PointsOf(members);
     for (const JsonValue* answerTypeEntry : JsonGetArray(members, "answer_type_list")) {
         ApplyAnswerType(answerTypeEntry->members);
     }

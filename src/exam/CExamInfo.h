@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     std::string objOption;
     std::string sbjOption;
     std::string desOption;
+    // The entry's "points" when it is a finite number of at least 0; not drawn on any paper.
+    std::optional<double> points;
     std::string answerType;
     std::string textImagePath;
     std::string examImagePath;

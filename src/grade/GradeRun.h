@@ -2,10 +2,10 @@
 
 // The whole grading run: layout, key, every scanned page, and the files written.
 
-#include "grade/AnswerKey.h"
 #include "grade/PageGrading.h"
 #include "grade/ScoreTable.h"
 #include "grade/SheetLayout.h"
+#include "key/AnswerKey.h"
 
 #include <opencv2/core.hpp>
 

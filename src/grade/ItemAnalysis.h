@@ -3,7 +3,7 @@
 // Per question: how many got it right, which choices were marked, how well it separated the
 // strong from the weak.
 
-#include "grade/AnswerKey.h"
+#include "key/AnswerKey.h"
 
 #include <map>
 #include <optional>

@@ -2,9 +2,9 @@
 
 // Reading and scoring one scanned page of an answer sheet.
 
-#include "grade/AnswerKey.h"
 #include "grade/BubbleReading.h"
 #include "grade/SheetLayout.h"
+#include "key/AnswerKey.h"
 
 #include <opencv2/core.hpp>
 

@@ -437,7 +437,7 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesEveryPaperAndPrintsEachPath) {
         {"all",
          {"--paper", "all"},
          {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf",
-          "quorv-answer-sheet.pdf"}},
+          "quorv-answer-sheet.pdf", "quorv-blueprint.pdf", "quorv-blueprint.xlsx"}},
         {"two, in the order given",
          {"--paper", "key", "--paper=student"},
          {"quorv-key.pdf", "quorv-student.pdf"}},
@@ -452,7 +452,11 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesEveryPaperAndPrintsEachPath) {
         std::vector<std::string> expected;
         for (const std::string& file : row.files) {
             expected.push_back(paper(file).string());
-            EXPECT_TRUE(LooksLikePdf(ReadFile(paper(file)))) << file;
+            if (file.ends_with(".xlsx")) { // a workbook is a zip archive
+                EXPECT_TRUE(ReadFile(paper(file)).starts_with("PK\x03\x04")) << file;
+            } else {
+                EXPECT_TRUE(LooksLikePdf(ReadFile(paper(file)))) << file;
+            }
         }
         EXPECT_EQ(Lines(result.out), expected);
         // The answer sheet's layout file stands beside it, and nothing else.

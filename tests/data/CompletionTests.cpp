@@ -106,9 +106,15 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
     };
     const std::vector<std::string> kinds = {"all",       "answer-sheet", "key",
                                             "solutions", "student",      "teacher"};
+    const std::vector<std::string> buildKinds = {"all",       "answer-sheet", "blueprint", "key",
+                                                 "solutions", "student",      "teacher"};
     const std::vector<std::string> folders = {"exams"};
     const Row rows[] = {
-        {"paper kinds after --paper", "quorvane-build --paper ", kinds},
+        {"paper kinds after --paper, the blueprint for the build", "quorvane-build --paper ",
+         buildKinds},
+        {"paper kinds after --paper for the window", "quorvane --paper ", kinds},
+        {"the blueprint after --paper=b", "quorvane-build --paper=b", {"blueprint"}},
+        {"files after --key", "quorvane-build --key e", {"exam.txt", "exams"}},
         {"paper kinds after --paper= for the window", "quorvane --paper=", kinds},
         {"paper kinds that begin so", "quorvane-build --paper s", {"solutions", "student"}},
         {"paper kinds that begin so, after =",

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,28 @@ TEST(CExamInfoTest, EntryWithoutAnswerTypesHasNoHeightTables) {
     EXPECT_EQ(record->objHeights, nullptr);
     EXPECT_EQ(record->sbjHeights, nullptr);
     EXPECT_EQ(record->desHeights, nullptr);
+}
+
+TEST(CExamInfoTest, PointsAreKeptOnlyWhenAFiniteNumberOfAtLeastZero) {
+    struct Row {
+        const char* name;
+        const char16_t* entry;
+        std::optional<double> points;
+    };
+    const Row rows[] = {
+        {"whole", uR"({"points": 4})", 4.0},
+        {"half", uR"({"points": 3.5})", 3.5},
+        {"zero", uR"({"points": 0})", 0.0},
+        {"missing", uR"({"exam_key": 1})", std::nullopt},
+        {"negative", uR"({"points": -2})", std::nullopt},
+        {"string", uR"({"points": "4"})", std::nullopt},
+        {"null", uR"({"points": null})", std::nullopt},
+        {"too large for a double", uR"({"points": 1e999})", std::nullopt},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LoadEntry(row.entry)->points, row.points);
+    }
 }
 
 TEST(CExamInfoTest, PlacementsAreStoredPerSectionAndReplaced) {

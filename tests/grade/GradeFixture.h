@@ -4,8 +4,8 @@
 // synthetic layout drawn by the tests, or a sheet written by quorvane-build with its layout
 // file, rendered with pdftoppm.
 
-#include "grade/AnswerKey.h"
 #include "grade/SheetLayout.h"
+#include "key/AnswerKey.h"
 #include "support/SyntheticSheet.h"
 
 #include <gtest/gtest.h>

@@ -35,6 +35,8 @@ QString PaperChoice::Label(PaperKind kind) {
         return tr("Answer key");
     case PaperKind::AnswerSheet:
         return tr("Answer sheet");
+    case PaperKind::Blueprint: // written by quorvane-build only, never shown
+        break;
     }
     return {};
 }

@@ -1,4 +1,6 @@
-#include "grade/AnswerKey.h"
+#include "key/AnswerKey.h"
+
+#include "fs/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +45,13 @@ TEST(AnswerKeyTest, RefusesBadLinesNamingTheLine) {
         {"too many fields", "1 2 3 4\n", "line 1: more than a number, choices and points"},
         {"empty choice in a list", "1 2,\n", "line 1: \"\" is not a choice 1 to 5"},
         {"only comments", "# nothing\n\n", "no question in the key"},
+        {"points with a unit", "1 2 4pt\n", "line 1: \"4pt\" is not a number of points"},
+        {"points infinite", "1 2 inf\n", "line 1: \"inf\" is not a number of points"},
+        {"points not a number at all", "1 2 nan\n", "line 1: \"nan\" is not a number of points"},
+        {"points a sign alone", "1 2 +\n", "line 1: \"+\" is not a number of points"},
+        {"points with a decimal comma", "1 2 2,5\n", "line 1: \"2,5\" is not a number of points"},
+        {"a circled digit past the choices", "1 \xE2\x91\xA5\n", // ⑥
+         "line 1: \"\xE2\x91\xA5\" is not a choice 1 to 5"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -50,6 +59,38 @@ TEST(AnswerKeyTest, RefusesBadLinesNamingTheLine) {
         EXPECT_FALSE(read.key);
         EXPECT_EQ(read.error, row.error);
     }
+}
+
+TEST(AnswerKeyTest, ReadsTabsSpacesSignsAndZeroPointsAndGivesEachQuestionsPoints) {
+    const AnswerKeyRead read = ParseAnswerKey("   7\t5 0\n2\t\t1  +3\n3 4 .5\n", 5);
+    ASSERT_TRUE(read.key) << read.error;
+    const struct {
+        int list;
+        std::optional<double> points;
+    } rows[] = {{7, 0.0}, {2, 3.0}, {3, 0.5}, {1, std::nullopt}, {8, std::nullopt}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.list);
+        EXPECT_EQ(PointsOf(*read.key, row.list), row.points);
+    }
+}
+
+TEST(AnswerKeyTest, AFileIsNamedInItsError) {
+    testing::TempFolder folder;
+    const std::string missing = folder / "none.txt";
+    EXPECT_EQ(ReadAnswerKey(missing, 5).error, "cannot read " + missing);
+    EXPECT_EQ(ReadAnswerKey(folder.path(), 5).error, "cannot read " + folder.path());
+
+    const std::string bad = folder / "key.txt";
+    testing::WriteFileBytes(bad, "1 2\n2\n");
+    const AnswerKeyRead badRead = ReadAnswerKey(bad, 5);
+    EXPECT_FALSE(badRead.key);
+    EXPECT_EQ(badRead.error, bad + ": line 2: a list number needs its choice");
+
+    const std::string good = folder / "good.txt";
+    testing::WriteFileBytes(good, "1 2 4\n");
+    const AnswerKeyRead goodRead = ReadAnswerKey(good, 5);
+    ASSERT_TRUE(goodRead.key) << goodRead.error;
+    EXPECT_EQ(PointsOf(*goodRead.key, 1), 4.0);
 }
 
 TEST(AnswerKeyTest, NamesAKeyLineForAQuestionTheSheetDoesNotHave) {

@@ -1,6 +1,7 @@
 #pragma once
 
-// The answer key: one line per objective question, by exam list number.
+// The answer key: one line per objective question, by exam list number. The one reader of the
+// key file: the grader scores with it and the blueprint shows its points.
 
 #include <map>
 #include <optional>
@@ -30,12 +31,17 @@ struct AnswerKeyRead {
 
 // Parses UTF-8 text of lines "<list number> <choice>[,<choice>...] [<points>]"; '#' starts a
 // comment, blank lines are skipped, a leading byte order mark and CR line ends are accepted.
-// A choice is a digit 1..choices or its circled form (①..⑨). Refused: any other token, a list
-// number below 1 or given twice, a choice out of range, negative or non-numeric points.
+// A choice is a digit 1..choices or its circled form (①..⑨). Points are a decimal number with
+// a point, whatever the locale ("4", "2.5", "+3"). Refused: any other token, a list number below
+// 1 or given twice, a choice out of range, negative, infinite or non-numeric points, and a key
+// with no line.
 AnswerKeyRead ParseAnswerKey(std::string_view text, int choices);
 
 // Reads and parses the file; an unreadable file is refused.
 AnswerKeyRead ReadAnswerKey(const std::string& path, int choices);
+
+// The points of the key's line for that list number; nullopt when the key has none.
+std::optional<double> PointsOf(const AnswerKey& key, int list);
 
 // The first key line that names a question the sheet has no objective question for, as an
 // error message; empty when there is none.

@@ -1,4 +1,4 @@
-#include "grade/AnswerKey.h"
+#include "key/AnswerKey.h"
 
 #include "fs/Files.h"
 
@@ -48,15 +48,16 @@ std::optional<int> Choice(std::string_view token) {
     return WholeNumber(token);
 }
 
-std::optional<double> Points(const std::string& token) {
-    std::size_t used = 0;
-    double value = 0.0;
-    try {
-        value = std::stod(token, &used);
-    } catch (...) {
-        return std::nullopt;
+// Read with from_chars, not stod: the global locale (a window's, say) cannot make the decimal
+// point a comma.
+std::optional<double> Points(std::string_view token) {
+    if (token.starts_with('+')) {
+        token.remove_prefix(1);
     }
-    if (used != token.size() || !std::isfinite(value) || value < 0.0) {
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    if (token.empty() || error != std::errc() || end != token.data() + token.size() ||
+        !std::isfinite(value) || value < 0.0) {
         return std::nullopt;
     }
     return value;
@@ -145,6 +146,14 @@ AnswerKeyRead ReadAnswerKey(const std::string& path, int choices) {
         read.error = path + ": " + read.error;
     }
     return read;
+}
+
+std::optional<double> PointsOf(const AnswerKey& key, int list) {
+    const auto found = key.entries.find(list);
+    if (found == key.entries.end()) {
+        return std::nullopt;
+    }
+    return found->second.points;
 }
 
 std::string KeyMismatch(const AnswerKey& key, const std::vector<int>& objectiveListNumbers) {
