@@ -35,8 +35,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Korean fonts the papers embed; the shared libraries are added by dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-nanum)
+# The Korean fonts the papers embed and Qt's own Korean texts (dialogs and buttons); the
+# shared libraries are added by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The summary is the control file's synopsis line; the description follows it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose printable exam papers from PNG question images")
