@@ -4,6 +4,7 @@
 
 #include "exam/CExamInfo.h"
 #include "exam/ExamListCheck.h"
+#include "json/JsonReader.h"
 
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct ExamListFile {
     // The root's "title" and "subtitle" members, CP949, when they are strings.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
+    // For NotJson: where the text first went wrong.
+    std::optional<JsonSyntaxError> syntax;
     // Filled only when a check was asked for: the file's encoding and the warnings on the
     // same bytes and tree the records came from. A check that fails (memory) leaves both at
     // these defaults.

@@ -65,6 +65,7 @@ ListCheckReport CheckExamInput() {
     report.listPath = std::move(list.path);
     report.listProblem = list.problem;
     report.listEncoding = list.encoding;
+    report.listSyntax = list.syntax;
     report.warnings = std::move(list.warnings);
     report.missingImages = FindMissingImages(records);
     return report;

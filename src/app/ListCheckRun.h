@@ -7,6 +7,7 @@
 #include "app/BuildRun.h"
 #include "exam/ExamListCheck.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct ListCheckReport {
     std::string listPath;
     ExamListProblem listProblem = ExamListProblem::None;
     ListEncoding listEncoding = ListEncoding::Cp949;
+    // For NotJson: where the list's text first went wrong.
+    std::optional<JsonSyntaxError> listSyntax;
     std::vector<ListWarning> warnings;
     // In drawing order, each path once.
     std::vector<MissingImage> missingImages;

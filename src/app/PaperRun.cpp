@@ -5,6 +5,7 @@
 #include "app/ListCheckRun.h"
 #include "app/ListCheckText.h"
 #include "app/PaperTitles.h"
+#include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "paper/DroppedQuestions.h"
@@ -105,6 +106,29 @@ struct RunInputs {
     bool documentInfo = false;
 };
 
+// Every section a question may place (the text only with the first of a run sharing it).
+constexpr std::string_view kSpanSections[] = {kSectionText, kSectionExam, kSectionObj,
+                                              kSectionAnswer, kSectionExplain};
+
+// The blocks of the question on the page of its first block, from the highest top edge to the
+// lowest lower edge.
+QuestionSpan SpanOf(const CExamInfo& question) {
+    QuestionSpan span;
+    span.page = PagesOf(question).first;
+    bool found = false;
+    for (const std::string_view section : kSpanSections) {
+        const SectionPlacement* placement = question.GetPlacement(section);
+        if (placement == nullptr || placement->pageNumber != span.page) {
+            continue;
+        }
+        const float top = placement->y + question.GetPrintHeight(section) * placement->scale;
+        span.top = found ? std::max(span.top, top) : top;
+        span.bottom = found ? std::min(span.bottom, placement->y) : placement->y;
+        found = true;
+    }
+    return span;
+}
+
 // Lays out, draws and saves one paper; the records' placements are this paper's afterwards.
 PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examList,
                        PaperRunResult& result, std::unordered_set<std::string>& toldImages) {
@@ -144,6 +168,7 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     paper.pageCount = composer->pageCount;
     for (const auto& question : examList) {
         paper.questionPages.push_back(question ? PagesOf(*question).first : 0);
+        paper.questionSpans.push_back(question ? SpanOf(*question) : QuestionSpan{});
     }
     const std::vector<std::string>& failed = composer->FailedImages();
     const std::vector<int>& numbers = composer->FailedImageQuestions();
@@ -217,20 +242,27 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
         request.userFolder.empty() ? GetUserAppFolder() : request.userFolder;
-    inputs.outputFolder = userFolder + std::string(kOutputFolder);
+    inputs.outputFolder = request.outputFolder.empty() ? userFolder + std::string(kOutputFolder)
+                                                       : request.outputFolder;
 
     ExamList examList;
     const ListCheckLimits checkLimits = PaperListCheckLimits(inputs.programFolder);
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList, &checkLimits);
     result.listPath = list.path;
     result.listProblem = list.problem;
+    result.listSyntax = list.syntax;
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
-                                   DescribeListProblem(list.problem, list.path, list.encoding)});
+                                   DescribeListProblem(list.problem, list.path, list.encoding),
+                                   list.problem});
     }
     for (const ListWarning& warning : list.warnings) {
         result.problems.push_back(
             {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
+    }
+
+    if (list.problem != ExamListProblem::None && request.keepPapersOnListProblem) {
+        return result;
     }
 
     const bool specified = IsSpecifiedRun(request);

@@ -84,7 +84,8 @@ const PaperDescription& TeacherPaper() {
 const PaperDescription& StudentPaper() {
     static const PaperDescription paper{kStudentSteps,  &kTwoColumns, kGapStepsBeforeQuestion,
                                         kGapStep,       true,         HeightRule::Exact,
-                                        kQuestionMarks, true,         {}};
+                                        kQuestionMarks, true,         {},
+                                        true};
     return paper;
 }
 
@@ -97,7 +98,8 @@ const PaperDescription& SolutionsPaper() {
                                         HeightRule::Exact,
                                         {kQuestionNumberFontSize, kQuestionNumberDrop},
                                         false,
-                                        kSolutionsLabel};
+                                        kSolutionsLabel,
+                                        true};
     return paper;
 }
 
@@ -105,7 +107,7 @@ const PaperDescription& KeyPaper() {
     static const PaperDescription paper{
         kKeySteps, &kKeyGrid,         kKeyGapStepsBeforeQuestion,           kKeyGapStep,
         false,     HeightRule::Exact, {kKeyNumberFontSize, kKeyNumberDrop}, false,
-        kKeyLabel};
+        kKeyLabel, true};
     return paper;
 }
 

@@ -73,6 +73,9 @@ struct PaperDescription {
     bool nameFields = false;
     // CP949 text drawn above the title on the first page; empty: none.
     std::string_view label;
+    // An image that cannot be loaded is drawn as a framed placeholder naming its file, so
+    // the printed paper shows the gap; otherwise its place stays blank.
+    bool imagePlaceholders = false;
 };
 
 // The specified paper: questions with their answers and explanations inline.

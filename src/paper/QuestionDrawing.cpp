@@ -5,6 +5,7 @@
 
 #include "exam/SectionNames.h"
 #include "fs/Folders.h"
+#include "json/CodePage949.h"
 #include "paper/DrawnImages.h"
 #include "paper/ImageVerifier.h"
 #include "paper/PageDrawing.h"
@@ -116,12 +117,42 @@ void ExamPaperComposer::DrawSectionImage(const std::string& path, const SectionP
     }
     HPDF_Image image = images->Load(path);
     if (image == nullptr) {
+        if (paper->imagePlaceholders && !path.empty()) {
+            DrawImagePlaceholder(path, placement->page, placement->x, placement->y,
+                                 width * placement->scale, height * placement->scale);
+        }
         return;
     }
     // A shrunk block keeps its aspect: width and height scale alike from its lower left.
     HPDF_Page_DrawImage(placement->page, image, placement->x, placement->y,
                         static_cast<HPDF_REAL>(width * placement->scale),
                         height * placement->scale);
+    TakeLibraryError();
+}
+
+// In the image's place as laid out: the frame, then "그림 없음" and the file's name below it.
+void ExamPaperComposer::DrawImagePlaceholder(const std::string& path, HPDF_Page page, double x,
+                                             double y, double width, double height) {
+    HPDF_Page_GSave(page);
+    HPDF_Page_SetLineWidth(page, kPlaceholderLineWidth);
+    HPDF_Page_SetGrayStroke(page, kPlaceholderGray);
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
+                        static_cast<HPDF_REAL>(width), static_cast<HPDF_REAL>(height));
+    HPDF_Page_Stroke(page);
+    if (HPDF_Font font = PaperFont(PaperFontRole::Mark)) {
+        // File names are UTF-8; the paper's texts CP949.
+        const std::size_t slash = path.find_last_of('/');
+        const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        const double top = y + height;
+        HPDF_Page_SetFontAndSize(page, font, kPlaceholderFontSize);
+        HPDF_Page_SetGrayFill(page, kPlaceholderGray);
+        ShowTextAt(page, x + kPlaceholderTextInset, top - kPlaceholderFirstBaseline,
+                   PaperText(kMissingImageText));
+        ShowTextAt(page, x + kPlaceholderTextInset,
+                   top - kPlaceholderFirstBaseline - kPlaceholderLineStep,
+                   PaperText(EncodeCp949(DecodeUtf8(name))));
+    }
+    HPDF_Page_GRestore(page);
     TakeLibraryError();
 }
 

@@ -6,10 +6,13 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -20,6 +23,30 @@ namespace {
 
 constexpr const char* kWindowName = "AdobeWnd";
 constexpr qreal kPercent = 100.0;
+// How often a swap looks whether the new pages are drawn, and for how many looks at most
+// before it shows them anyway (a paper of blank pages has nothing to wait for): ms, count.
+constexpr int kSwapCheckMs = 10;
+constexpr int kMaxSwapChecks = 40;
+// The notice line: dark text on a pale warning colour, with room around the text (pixels).
+constexpr const char* kNoticeStyle =
+    "QLabel { background: #fff3cd; color: #5c3c00; border-bottom: 1px solid #e0c36a; "
+    "padding: 6px; }";
+
+// True when the picture holds a pixel that is neither the view's background nor a blank page.
+bool HasInk(const QImage& picture, QRgb background) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    const QRgb white = qRgb(255, 255, 255);
+    for (int y = 0; y < rgb.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += 2) {
+            const QRgb pixel = line[x] | 0xFF000000u;
+            if (pixel != white && pixel != (background | 0xFF000000u)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -44,6 +71,20 @@ bool CAcroAXDocShim::Create(const QRect& rect) {
     messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pages->addWidget(pageView);
     pages->addWidget(messageLabel);
+    frozenPages = new QLabel(pageView->viewport());
+    frozenPages->hide();
+    swapCheck = new QTimer(this);
+    swapCheck->setSingleShot(true);
+    swapCheck->setInterval(kSwapCheckMs);
+    connect(swapCheck, &QTimer::timeout, this, &CAcroAXDocShim::CheckSwapDone);
+    noticeLabel = new QLabel(this);
+    noticeLabel->setWordWrap(true);
+    noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noticeLabel->setStyleSheet(kNoticeStyle);
+    noticeLabel->hide();
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(pages);
 
     toolRow = new QWidget(this);
     toolRowLayout = new QHBoxLayout(toolRow);
@@ -64,7 +105,8 @@ bool CAcroAXDocShim::Create(const QRect& rect) {
     layout->setContentsMargins(QMargins());
     layout->setSpacing(0);
     layout->addWidget(toolRow);
-    layout->addWidget(pages, 1);
+    layout->addWidget(noticeLabel);
+    layout->addWidget(splitter, 1);
     layout->addWidget(statusBar);
 
     connect(pageView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
@@ -122,12 +164,79 @@ bool CAcroAXDocShim::ShowFile(const std::string& path, PagePosition position) {
         return false;
     }
     trial.close();
+    pageView->ClearMark();
+    FreezePages();
     if (!LoadDocument(fileName)) {
+        EndSwap();
         return false;
     }
     pageView->SetPosition(position);
     UpdateStatus();
+    CheckSwapDone();
     return true;
+}
+
+bool CAcroAXDocShim::IsSwapping() const {
+    return frozenPages != nullptr && frozenPages->isVisible();
+}
+
+// The view draws a new document's pages in the background and shows blank pages meanwhile:
+// a picture of the pages shown now covers it until then.
+void CAcroAXDocShim::FreezePages() {
+    if (pages->currentWidget() != pageView || !pageView->isVisible()) {
+        return;
+    }
+    QWidget* viewport = pageView->viewport();
+    frozenPages->setPixmap(viewport->grab());
+    frozenPages->setGeometry(viewport->rect());
+    frozenPages->show();
+    frozenPages->raise();
+    swapChecks = 0;
+}
+
+// Drawn once the view itself (its children left out) paints something on its pages; that
+// drawing also asks for the pages still missing.
+void CAcroAXDocShim::CheckSwapDone() {
+    if (!IsSwapping()) {
+        emit PaperShown();
+        return;
+    }
+    QWidget* viewport = pageView->viewport();
+    QImage picture(viewport->size(), QImage::Format_RGB32);
+    viewport->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const QRgb background = viewport->palette().color(viewport->backgroundRole()).rgb();
+    if (HasInk(picture, background) || ++swapChecks >= kMaxSwapChecks) {
+        EndSwap();
+        emit PaperShown();
+        return;
+    }
+    swapCheck->start();
+}
+
+void CAcroAXDocShim::EndSwap() {
+    swapCheck->stop();
+    frozenPages->hide();
+    frozenPages->clear();
+}
+
+void CAcroAXDocShim::ShowNotice(const QString& text) {
+    if (noticeLabel == nullptr) {
+        return;
+    }
+    noticeLabel->setText(text);
+    noticeLabel->setVisible(!text.isEmpty());
+}
+
+QString CAcroAXDocShim::Notice() const {
+    return noticeLabel != nullptr ? noticeLabel->text() : QString();
+}
+
+void CAcroAXDocShim::AddSidePanel(QWidget* panel) {
+    if (IsCreated()) {
+        splitter->addWidget(panel);
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 0);
+    }
 }
 
 void CAcroAXDocShim::SetZoom(float percent) {
@@ -160,6 +269,7 @@ bool CAcroAXDocShim::LoadDocument(const QString& fileName) {
 }
 
 void CAcroAXDocShim::ShowMessage(const QString& text) {
+    EndSwap();
     messageLabel->setText(text);
     pages->setCurrentWidget(messageLabel);
 }

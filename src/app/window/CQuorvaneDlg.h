@@ -12,6 +12,7 @@
 #include <string>
 
 class QAction;
+class QLabel;
 class QProgressBar;
 class QToolBar;
 class QToolButton;
@@ -22,13 +23,16 @@ class CAcroAXDocShim;
 class ExamFolderWatcher;
 class PaperBuilder;
 class PaperChoice;
-class ProblemsDialog;
+class ProblemsPanel;
 
 // The program's one window: performs the build run when it initialises and shows the paper
 // in its viewer, which it keeps sized to the client area less a margin. Beside the viewer's
 // own controls it offers the choice of paper, another exam, rebuilding (also by itself when
-// the exam's files change), export, and the list of problems of the newest build. Every
-// paper after the first is built by BuildPapers off the user interface thread.
+// the exam's files change), export, and the panel of what the newest build found. Every
+// paper after the first is built by BuildPapers off the user interface thread: the paper on
+// screen first, the others only when asked for. A rebuild whose exam list cannot be read
+// keeps the papers (on screen and on disk) and says why above the pages. Escape only closes
+// what is open in the window; Ctrl+Q and the close button close the window.
 class CQuorvaneDlg : public QWidget {
     Q_OBJECT
 
@@ -52,20 +56,29 @@ public:
     // Where the build run writes the paper; empty before OnInitDialog.
     const std::string& OutputPath() const { return outputPath; }
 
-    // Builds every paper again from the exam's files (F5); the paper shown stays until the
-    // new one is whole.
+    // Builds the paper shown again from the exam's files (F5), then any other paper asked for;
+    // the paper shown stays until the new one is whole, and stays when the exam list cannot be
+    // read.
     void Rebuild();
     // Shows that paper at the page position shown now, building the papers first when it has
     // not been written yet.
     void ShowPaper(PaperKind kind);
-    // Makes the program folder (the one holding qvd/exam.txt) the exam shown. False, with a
-    // message, for a folder without an exam list.
+    // Makes the program folder (the one holding qvd/exam.txt) the exam shown; its papers are
+    // written in a folder of its own (PaperFolder). False, with a message, for a folder without
+    // an exam list.
     bool OpenExam(const QString& programFolder);
     // Copies the paper shown, file for file, to target. False, with a message, on failure.
     bool ExportShownPaper(const QString& target);
-    // Copies every paper into folder under its own name, building them first when needed.
-    // False, with a message, on failure.
+    // Copies every paper into folder under its suggested name (SuggestedFileName), building
+    // them first when needed. False, with a message, on failure.
     bool ExportAllPapers(const QString& folder);
+    // "<title> - <paper's name>.pdf" for that paper of the exam shown.
+    QString SuggestedFileName(PaperKind kind) const;
+    // Where the save and export dialogs start: the folder of the last export, else the
+    // user's documents folder.
+    QString ExportStartFolder() const;
+    // The folder the papers of the exam shown are written in.
+    QString PaperFolder() const;
 
     PaperKind ShownKind() const { return shownKind; }
     // The file the viewer shows; empty when it shows none.
@@ -74,7 +87,7 @@ public:
     QString ProgramFolder() const;
     PaperBuilder* Builder() const { return builder; }
     PaperChoice* PaperChooser() const { return paperChoice; }
-    ProblemsDialog* Problems() const { return problemsDialog; }
+    ProblemsPanel* Problems() const { return problemsPanel; }
     QToolButton* ProblemsButton() const { return problemsButton; }
     QAction* OpenAction() const { return openAction; }
     QAction* RebuildAction() const { return rebuildAction; }
@@ -88,19 +101,28 @@ protected:
 private:
     enum BuildTag {
         kSurveyTag = 1, // the first paper's problems and pages, built aside
-        kRebuildTag,
+        kShownTag,      // the paper to show
+        kRestTag,       // the other papers asked for, after it
     };
 
     void CreateViewer();
     void CreateWorkbench();
     void FreeRecords();
     void StartSurvey();
+    // Builds that paper (not yet fresh) to show it.
+    void BuildShown(PaperKind kind);
+    // Builds the papers still asked for that are not fresh; false when there are none.
+    bool BuildRest();
+    PaperRequest RequestFor(std::vector<PaperKind> kinds) const;
+    void ShowListProblem(const PaperRunResult& result);
     void OnBuildFinished(const PaperRunResult& result, int tag);
     // Shows that written paper at the page position shown now.
     void ShowWrittenPaper(PaperKind kind, const PaperResult& paper);
     bool CopyAllPapers(const QString& folder);
     void ShowProblems();
     void ShowQuestion(int questionNumber);
+    void ToggleProblems();
+    void ShowPaperFolder();
     void ShowBusy(bool busy);
     void UpdateTitle();
     void FillRecentMenu();
@@ -109,6 +131,7 @@ private:
     void ChooseExportFolder();
     void FitFrameToWorkArea();
     void Warn(const QString& text);
+    void RememberExportFolder(const QString& folder);
 
     CAcroAXDocShim* viewer;
     ExamPaperComposer composer;
@@ -121,6 +144,8 @@ private:
     PaperKind shownKind = PaperKind::Teacher;
     std::optional<PaperKind> wantedKind;
     std::optional<QString> pendingExportFolder;
+    // The papers the command line asked for, built after the one shown.
+    std::vector<PaperKind> askedKinds;
     bool examOpened = false;
     bool fitFramePending = false;
     QTemporaryDir surveyFolder;
@@ -128,7 +153,7 @@ private:
 
     PaperBuilder* builder;
     ExamFolderWatcher* folderWatcher;
-    ProblemsDialog* problemsDialog;
+    ProblemsPanel* problemsPanel;
     QToolBar* workbenchBar = nullptr;
     PaperChoice* paperChoice = nullptr;
     QAction* openAction = nullptr;
@@ -137,6 +162,7 @@ private:
     QAction* exportAllAction = nullptr;
     QToolButton* problemsButton = nullptr;
     QProgressBar* busyBar = nullptr;
+    QLabel* paperFolderLabel = nullptr;
 };
 
 } // namespace quorvane

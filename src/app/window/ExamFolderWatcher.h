@@ -1,39 +1,53 @@
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+
+#include <map>
+
+class QSocketNotifier;
 
 namespace quorvane {
 
-// Watches a program folder's exam list and every file and folder under its qvd/ folder, and
-// tells once the changes have come to rest: a burst of changes (a copy of many files) gives
-// one Changed.
+// Watches a program folder's qvd/ folder and every folder under it through inotify, and tells
+// when a file there has been written and closed, renamed, removed or touched, or a folder made:
+// a file is read only once its writer is done with it, so there is no waiting for quiet. The
+// events of one burst (a copy of many files) that arrive within kBatchMs of each other give
+// one Changed, at most kLongestBatchMs after the first.
 class ExamFolderWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // How long the folder must stay quiet before Changed, milliseconds.
-    static constexpr int kQuietMs = 400;
+    // Events this close together are one change, milliseconds.
+    static constexpr int kBatchMs = 25;
+    // However long a burst goes on, Changed comes this soon after its first event.
+    static constexpr int kLongestBatchMs = 100;
 
     explicit ExamFolderWatcher(QObject* parent = nullptr);
+    ~ExamFolderWatcher() override;
 
     // Watches programFolder (the folder holding qvd/) instead of any earlier one.
     void Watch(const QString& programFolder);
-    // The paths watched now: for tests.
+    // The folders watched now: for tests.
     QStringList WatchedPaths() const;
 
 signals:
     void Changed();
 
 private:
-    void OnChange();
-    void OnQuiet();
+    void OnReadable();
+    void OnBatchEnd();
     void AddPaths();
+    void AddFolder(const QString& path);
+    void RemoveAll();
 
-    QFileSystemWatcher watcher;
-    QTimer quiet;
+    int inotify = -1;
+    QSocketNotifier* notifier = nullptr;
+    std::map<int, QString> watches; // watch descriptor -> folder
+    QTimer batch;
+    QTimer longest;
     QString folder;
 };
 

@@ -3,6 +3,7 @@
 #include "app/PaperRun.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,20 @@ namespace quorvane {
 // the newest run reported.
 struct PaperSet {
     std::map<PaperKind, PaperResult> papers; // written papers only
+    // The kinds written since the exam's files last changed.
+    std::set<PaperKind> fresh;
     std::vector<BuildProblem> problems;
     std::string title; // UTF-8, as printed
 
     // Takes the run's written papers (an unwritten paper leaves the earlier file of its kind)
-    // and its problems. A refused or cancelled run changes nothing: false then.
-    bool Adopt(const PaperRunResult& result);
+    // and its problems (with merge, adds those not listed yet to the earlier ones). A refused
+    // or cancelled run changes nothing: false then.
+    bool Adopt(const PaperRunResult& result, bool merge = false);
+    // The exam's files changed: every paper is to be made again before it is shown anew.
+    void MarkStale() { fresh.clear(); }
+    bool IsFresh(PaperKind kind) const { return fresh.count(kind) != 0; }
+    // The kinds not written since the last change, in their order.
+    std::vector<PaperKind> StaleKinds() const;
     // The written paper of that kind; null when there is none.
     const PaperResult* Find(PaperKind kind) const;
     // True when every kind of paper has been written.
@@ -25,6 +34,8 @@ struct PaperSet {
     // The 1-based page on which question questionNumber (1-based) starts on that paper;
     // 0 when the paper or the question is unknown, or the question is not on it.
     int QuestionPage(PaperKind kind, int questionNumber) const;
+    // Where question questionNumber (1-based) begins on that paper; page 0 when unknown.
+    QuestionSpan QuestionPlace(PaperKind kind, int questionNumber) const;
 };
 
 } // namespace quorvane
