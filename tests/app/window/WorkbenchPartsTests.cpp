@@ -111,7 +111,7 @@ TEST(FrameFit, TheFrameGoesInsideTheWorkArea) {
 }
 
 PaperResult Written(PaperKind kind, const std::string& path, std::vector<std::int32_t> pages) {
-    return {kind, path, true, 3, std::move(pages)};
+    return {kind, path, true, 3, std::move(pages), {}};
 }
 
 TEST(PaperSet, TakesWrittenPapersOfWholeRunsOnly) {
@@ -132,7 +132,7 @@ TEST(PaperSet, TakesWrittenPapersOfWholeRunsOnly) {
         std::string teacherPath;
     };
     PaperRunResult unwritten;
-    unwritten.papers = {{PaperKind::Teacher, "t2", false, 0, {}}};
+    unwritten.papers = {{PaperKind::Teacher, "t2", false, 0, {}, {}}};
     PaperRunResult cancelled;
     cancelled.cancelled = true;
     cancelled.papers = {Written(PaperKind::Teacher, "t3", {1})};
@@ -216,10 +216,10 @@ TEST(PaperExport, CopiesByteForByteAndLeavesTheTargetOnFailure) {
 
     // A set copies each written paper under its own name.
     PaperSet set;
-    set.papers[PaperKind::Teacher] = {PaperKind::Teacher, source.string(), true, 1, {}};
+    set.papers[PaperKind::Teacher] = {PaperKind::Teacher, source.string(), true, 1, {}, {}};
     const fs::path studentSource = temp.path / "quorv" / "quorv-student.pdf";
     testing::WriteFile(studentSource, "student paper");
-    set.papers[PaperKind::Student] = {PaperKind::Student, studentSource.string(), true, 1, {}};
+    set.papers[PaperKind::Student] = {PaperKind::Student, studentSource.string(), true, 1, {}, {}};
     const QStringList written = CopyPaperSet(set, q(temp.path / "out"));
     EXPECT_EQ(written.size(), 2);
     EXPECT_EQ(testing::ReadFile(temp.path / "out" / "quorv.pdf"), bytes);

@@ -360,7 +360,8 @@ TEST_F(WorkbenchTest, ABrokenListKeepsTheLastPapersAndSaysWhereItWentWrong) {
 
     const fs::path list = program / "qvd" / "exam.txt";
     const std::string good = testing::ReadFile(list);
-    // The same list over three lines, the comma between questions 1 and 2 gone.
+    // The same list over four lines, the comma between questions 1 and 2 gone: question 2
+    // starts line 4 where a ',' or ']' should stand.
     std::string lines = good;
     lines.replace(lines.find("{\"exam_list\":["), 14, "{\n\"exam_list\":[\n");
     lines.replace(lines.find("},{"), 3, "}\n{");
@@ -374,7 +375,7 @@ TEST_F(WorkbenchTest, ABrokenListKeepsTheLastPapersAndSaysWhereItWentWrong) {
     const Row rows[] = {
         {"one brace missing at the end", good.substr(0, good.size() - 1), false,
          QString("Line 1, column %1: expected ',' or '}'.").arg(good.size())},
-        {"a comma missing on line 3", lines, true, "Line 3, column 1: expected ',' or ']'."},
+        {"a comma missing before line 4", lines, true, "Line 4, column 1: expected ',' or ']'."},
         {"half written", good.substr(0, good.size() / 2), false, "is not valid JSON. Line 1, column"},
         {"emptied", "", false, "cannot be read: it is missing, unreadable or empty."},
     };
