@@ -258,7 +258,8 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     }
     for (const ListWarning& warning : list.warnings) {
         result.problems.push_back(
-            {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
+            {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning),
+             ExamListProblem::None, warning});
     }
 
     if (list.problem != ExamListProblem::None && request.keepPapersOnListProblem) {

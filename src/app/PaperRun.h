@@ -72,6 +72,7 @@ struct BuildProblem {
     std::string path;       // the file concerned, if any
     std::string message;    // one line, without its line break
     ExamListProblem listProblem = ExamListProblem::None; // for Kind::List
+    ListWarning warning;                                 // for Kind::Check
 };
 
 // Where a question begins on a paper: the page of its first placed block, and the top and

@@ -16,4 +16,11 @@ QString ExpectedText(JsonExpected expected);
 QString ListProblemText(ExamListProblem problem, const QString& path,
                         const std::optional<JsonSyntaxError>& syntax = std::nullopt);
 
+// A warning of the list check without the question it is about, in the user's language:
+// "answer_type_list[0].exam_print_height: -10 is negative (-2.3 points): ...".
+QString ListWarningText(const ListWarning& warning);
+
+// That question and every one after it did not fit the pages a PDF may hold.
+QString PageLimitText(int firstDroppedQuestion);
+
 } // namespace quorvane

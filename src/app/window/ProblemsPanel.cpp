@@ -77,9 +77,11 @@ QString ProblemsPanel::EntryText(const BuildProblem& problem) {
         what = ListProblemText(problem.listProblem, Text(problem.path));
         break;
     case BuildProblem::Kind::Check:
-    case BuildProblem::Kind::Pages:
-        what = Text(problem.message);
+        what = ListWarningText(problem.warning);
         break;
+    case BuildProblem::Kind::Pages:
+        // Names the question itself.
+        return PageLimitText(problem.questionNumber);
     }
     return problem.questionNumber > 0 ? tr("Question %1: %2").arg(problem.questionNumber).arg(what)
                                       : what;
@@ -90,7 +92,7 @@ void ProblemsPanel::SetProblems(const std::vector<BuildProblem>& problems) {
     for (const BuildProblem& problem : problems) {
         auto* item = new QListWidgetItem(EntryText(problem), list);
         item->setData(kQuestionRole, problem.questionNumber);
-        item->setToolTip(Text(problem.message));
+        item->setToolTip(item->text());
     }
 }
 

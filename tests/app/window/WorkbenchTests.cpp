@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 namespace quorvane {
@@ -287,6 +288,12 @@ TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
         const char* expected;
     };
     const PaperChoice* choice = dialog.PaperChooser();
+    ListWarning negative;
+    negative.kind = ListWarningKind::HeightNegative;
+    negative.questionNumber = 2;
+    negative.member = "answer_type_list[0].exam_print_height";
+    negative.value = "-10";
+    negative.points = -2.28815;
     const Row rows[] = {
         {choice->itemText(0), "교사용"},
         {choice->itemText(1), "문제지"},
@@ -305,6 +312,9 @@ TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
                          JsonSyntaxError{3, 1, JsonExpected::CommaOrBracket}),
          "시험 목록 x이(가) 올바른 JSON이 아닙니다. 3번째 줄 1번째 칸: 여기에는 ',' 또는 ']'이(가) "
          "와야 합니다."},
+        {ListWarningText(negative), "answer_type_list[0].exam_print_height: -10은(는) "
+                                    "음수입니다(-2.3pt): 그림이 뒤집혀 제자리에서 위쪽으로 "
+                                    "그려집니다"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.expected);
@@ -468,6 +478,35 @@ TEST_F(WorkbenchTest, AnOpenedExamWritesItsPapersInAFolderOfItsOwn) {
     ASSERT_TRUE(dialog.OpenExam(QString::fromStdString(other.string())));
     ASSERT_TRUE(testing::WaitForBuilds(dialog));
     EXPECT_EQ(dialog.ShownPath(), (own / "quorv.pdf").string());
+}
+
+// What the user sees while a rebuilt paper replaces the one shown: pages with ink all along,
+// never the blank pages of a document still being drawn.
+TEST_F(WorkbenchTest, ARebuiltPaperReplacesTheShownOneWithoutABlankPage) {
+    constexpr int kMinInkPixels = 500;
+    CQuorvaneDlg dialog;
+    Start(dialog);
+    ASSERT_TRUE(testing::WaitForPageInk(dialog));
+    QWidget* viewport = dialog.Viewer()->PageView()->viewport();
+    bool shown = false;
+    QObject::connect(dialog.Viewer(), &CAcroAXDocShim::PaperShown, [&shown] { shown = true; });
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        shown = false;
+        dialog.Rebuild();
+        int leastInk = std::numeric_limits<int>::max();
+        int looks = 0;
+        QTest::qWaitFor(
+            [&] {
+                leastInk = std::min(leastInk, testing::InkPixelCount(viewport->grab().toImage()));
+                ++looks;
+                return shown && !dialog.Builder()->IsBusy();
+            },
+            testing::kBuildTimeoutMs);
+        ASSERT_TRUE(shown);
+        EXPECT_GE(leastInk, kMinInkPixels) << "after " << looks << " looks";
+        EXPECT_FALSE(dialog.Viewer()->IsSwapping());
+    }
 }
 
 TEST(PaperBuilderTest, ANewerRequestSupersedesTheOneRunning) {

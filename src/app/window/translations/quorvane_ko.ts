@@ -163,97 +163,187 @@ Replace them?</source>
 <context>
     <name>quorvane::ListProblemText</name>
     <message>
-        <location filename="../ListProblemText.cpp" line="21"/>
+        <location filename="../ListProblemText.cpp" line="29"/>
+        <source>a NUL byte at offset %1 cuts off the rest of its 1,024-byte block (%2 bytes are not read)</source>
+        <translation>%1번째 바이트의 NUL 때문에 그 1,024바이트 블록의 나머지를 읽지 않습니다(%2바이트)</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="35"/>
+        <source>NUL bytes in %1 more 1,024-byte blocks</source>
+        <translation>1,024바이트 블록 %1개에 NUL 바이트가 더 있습니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="40"/>
+        <source>the file is UTF-8 with a byte order mark: save the list as CP949</source>
+        <translation>파일이 BOM이 있는 UTF-8입니다: 목록을 CP949로 저장하십시오</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="43"/>
+        <source>the file is UTF-16 text: save the list as CP949</source>
+        <translation>파일이 UTF-16 텍스트입니다: 목록을 CP949로 저장하십시오</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="46"/>
+        <source>the entry %1 is not an object: the question has no key, no answer type and no heights</source>
+        <translation>항목 %1은(는) 객체가 아닙니다: 문항에 키도, 답 유형도, 높이도 없습니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="51"/>
+        <source>no answer type: the question gets no heights</source>
+        <translation>답 유형이 없습니다: 문항의 높이가 모두 0이 됩니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="55"/>
+        <source>the answer type is missing: the question gets no heights</source>
+        <translation>답 유형이 빠졌습니다: 문항의 높이가 모두 0이 됩니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="58"/>
+        <source>%1 is none of obj, sbj, des: the question gets no heights</source>
+        <translation>%1은(는) obj, sbj, des 중 어느 것도 아닙니다: 문항의 높이가 모두 0이 됩니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="63"/>
+        <source>%1 does not fit a 32-bit integer: it names another folder</source>
+        <translation>%1은(는) 32비트 정수 범위를 넘습니다: 다른 폴더를 가리킵니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="67"/>
+        <source>%1 is not a finite number: it is read as -2147483648</source>
+        <translation>%1은(는) 유한한 수가 아닙니다: -2147483648로 읽습니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="71"/>
+        <source>%1 is outside the 32-bit range: it is read as -2147483648 (%2 points)</source>
+        <translation>%1은(는) 32비트 범위를 벗어납니다: -2147483648(%2pt)로 읽습니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="76"/>
+        <source>%1 is negative (%2 points): the image is drawn upside down, reaching up from its place</source>
+        <translation>%1은(는) 음수입니다(%2pt): 그림이 뒤집혀 제자리에서 위쪽으로 그려집니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="83"/>
+        <source>together %1 points, taller than a column (%2 points): the section is shrunk to fit one</source>
+        <translation>합쳐서 %1pt로 단 높이(%2pt)보다 큽니다: 한 단에 맞게 줄여 그립니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="87"/>
+        <source>%1 is %2 points, taller than a column (%3 points): the section is shrunk to fit one</source>
+        <translation>%1은(는) %2pt로 단 높이(%3pt)보다 큽니다: 한 단에 맞게 줄여 그립니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="93"/>
+        <source>its text image %1 is missing or not a regular file</source>
+        <translation>지문 그림 %1이(가) 없거나 일반 파일이 아닙니다</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="109"/>
+        <source>Exam list: %1</source>
+        <translation>시험 목록: %1</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="110"/>
+        <source>Exam list, %1: %2</source>
+        <translation>시험 목록, %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="115"/>
+        <source>The paper needs more pages than a PDF may hold: question %1 and every question after it are missing or cut short.</source>
+        <translation>시험지가 PDF 한 파일에 담을 수 있는 쪽수를 넘습니다: %1번 문항부터는 빠지거나 잘립니다.</translation>
+    </message>
+    <message>
+        <location filename="../ListProblemText.cpp" line="124"/>
         <source>a value (a string, number, object, array, true, false or null)</source>
         <translation>값(문자열, 수, 객체, 배열, true, false, null)</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="23"/>
+        <location filename="../ListProblemText.cpp" line="126"/>
         <source>a value or &apos;]&apos;</source>
         <translation>값 또는 ']'</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="25"/>
+        <location filename="../ListProblemText.cpp" line="128"/>
         <source>fewer levels of nested arrays and objects (at most %1)</source>
         <translation>더 얕은 배열·객체 중첩(최대 %1단계)</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="27"/>
+        <location filename="../ListProblemText.cpp" line="130"/>
         <source>the closing quotation mark of a string</source>
         <translation>문자열을 닫는 따옴표</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="29"/>
+        <location filename="../ListProblemText.cpp" line="132"/>
         <source>no line break or control character inside a string</source>
         <translation>문자열 안에는 줄바꿈이나 제어 문자가 올 수 없음</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="31"/>
+        <location filename="../ListProblemText.cpp" line="134"/>
         <source>an escape: \&quot; \\ \/ \b \f \n \r \t or \u</source>
         <translation>이스케이프: \" \\ \/ \b \f \n \r \t 또는 \u</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="33"/>
+        <location filename="../ListProblemText.cpp" line="136"/>
         <source>four hexadecimal digits after \u</source>
         <translation>\u 뒤의 16진수 네 자리</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="35"/>
+        <location filename="../ListProblemText.cpp" line="138"/>
         <source>a digit</source>
         <translation>숫자</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="37"/>
+        <location filename="../ListProblemText.cpp" line="140"/>
         <source>&apos;,&apos; or &apos;]&apos;</source>
         <translation>',' 또는 ']'</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="39"/>
+        <location filename="../ListProblemText.cpp" line="142"/>
         <source>&apos;,&apos; or &apos;}&apos;</source>
         <translation>',' 또는 '}'</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="41"/>
+        <location filename="../ListProblemText.cpp" line="144"/>
         <source>a member name in quotation marks</source>
         <translation>따옴표로 감싼 항목 이름</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="43"/>
+        <location filename="../ListProblemText.cpp" line="146"/>
         <source>a member name in quotation marks or &apos;}&apos;</source>
         <translation>따옴표로 감싼 항목 이름 또는 '}'</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="45"/>
+        <location filename="../ListProblemText.cpp" line="148"/>
         <source>&apos;:&apos;</source>
         <translation>':'</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="47"/>
+        <location filename="../ListProblemText.cpp" line="150"/>
         <source>the end of the file</source>
         <translation>파일의 끝</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="59"/>
+        <location filename="../ListProblemText.cpp" line="162"/>
         <source>The exam list %1 cannot be read: it is missing, unreadable or empty.</source>
         <translation>시험 목록 %1을(를) 읽을 수 없습니다: 파일이 없거나, 읽을 수 없거나, 비어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="62"/>
+        <location filename="../ListProblemText.cpp" line="165"/>
         <source>The exam list %1 is not valid JSON.</source>
         <translation>시험 목록 %1이(가) 올바른 JSON이 아닙니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="65"/>
+        <location filename="../ListProblemText.cpp" line="168"/>
         <source>The exam list %1 has no &quot;exam_list&quot; array.</source>
         <translation>시험 목록 %1에 "exam_list" 배열이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="68"/>
+        <location filename="../ListProblemText.cpp" line="171"/>
         <source>Reading the exam list %1 stopped early.</source>
         <translation>시험 목록 %1을(를) 읽다가 중간에 멈췄습니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="72"/>
+        <location filename="../ListProblemText.cpp" line="175"/>
         <source>Line %1, column %2: expected %3.</source>
         <translation>%1번째 줄 %2번째 칸: 여기에는 %3이(가) 와야 합니다.</translation>
     </message>
@@ -408,7 +498,7 @@ Replace them?</source>
         <translation>시험지를 쓸 수 없습니다: %1</translation>
     </message>
     <message>
-        <location filename="../ProblemsPanel.cpp" line="84"/>
+        <location filename="../ProblemsPanel.cpp" line="86"/>
         <source>Question %1: %2</source>
         <translation>%1번 문항: %2</translation>
     </message>
