@@ -80,8 +80,8 @@ double Median(std::vector<double> values) {
 }
 
 void BM_ChangeToShown(benchmark::State& state) {
-    const fs::path temp = fs::temp_directory_path() / ("quorvane-window-bench-" +
-                                                      std::to_string(::getpid()));
+    const fs::path temp =
+        fs::temp_directory_path() / ("quorvane-window-bench-" + std::to_string(::getpid()));
     fs::remove_all(temp);
     const fs::path program = temp / "program";
     WriteExam(program);

@@ -257,9 +257,12 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
                                    list.problem});
     }
     for (const ListWarning& warning : list.warnings) {
-        result.problems.push_back(
-            {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning),
-             ExamListProblem::None, warning});
+        result.problems.push_back({BuildProblem::Kind::Check,
+                                   warning.questionNumber,
+                                   {},
+                                   DescribeListWarning(warning),
+                                   ExamListProblem::None,
+                                   warning});
     }
 
     if (list.problem != ExamListProblem::None && request.keepPapersOnListProblem) {

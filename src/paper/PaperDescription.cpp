@@ -82,9 +82,15 @@ const PaperDescription& TeacherPaper() {
 }
 
 const PaperDescription& StudentPaper() {
-    static const PaperDescription paper{kStudentSteps,  &kTwoColumns, kGapStepsBeforeQuestion,
-                                        kGapStep,       true,         HeightRule::Exact,
-                                        kQuestionMarks, true,         {},
+    static const PaperDescription paper{kStudentSteps,
+                                        &kTwoColumns,
+                                        kGapStepsBeforeQuestion,
+                                        kGapStep,
+                                        true,
+                                        HeightRule::Exact,
+                                        kQuestionMarks,
+                                        true,
+                                        {},
                                         true};
     return paper;
 }
@@ -104,10 +110,16 @@ const PaperDescription& SolutionsPaper() {
 }
 
 const PaperDescription& KeyPaper() {
-    static const PaperDescription paper{
-        kKeySteps, &kKeyGrid,         kKeyGapStepsBeforeQuestion,           kKeyGapStep,
-        false,     HeightRule::Exact, {kKeyNumberFontSize, kKeyNumberDrop}, false,
-        kKeyLabel, true};
+    static const PaperDescription paper{kKeySteps,
+                                        &kKeyGrid,
+                                        kKeyGapStepsBeforeQuestion,
+                                        kKeyGapStep,
+                                        false,
+                                        HeightRule::Exact,
+                                        {kKeyNumberFontSize, kKeyNumberDrop},
+                                        false,
+                                        kKeyLabel,
+                                        true};
     return paper;
 }
 

@@ -5,13 +5,13 @@
 
 #include "exam/SectionNames.h"
 #include "fs/Folders.h"
-#include "json/CodePage949.h"
 #include "paper/DrawnImages.h"
 #include "paper/ImageVerifier.h"
 #include "paper/PageDrawing.h"
 #include "paper/PaperGeometry.h"
 #include "paper/PaperImages.h"
 #include "paper/PaperStyle.h"
+#include "json/CodePage949.h"
 
 #include <cstdio>
 

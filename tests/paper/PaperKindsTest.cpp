@@ -294,7 +294,8 @@ TEST_F(PaperKindsTest, SoundImagesGiveTheSameBytesWithOrWithoutPlaceholders) {
         PaperDescription without = *paper;
         without.imagePlaceholders = false;
         std::vector<std::string> bytes;
-        for (const PaperDescription* description : {paper, static_cast<const PaperDescription*>(&without)}) {
+        for (const PaperDescription* description :
+             {paper, static_cast<const PaperDescription*>(&without)}) {
             ExamList list;
             list.push_back(Question({60.0f, 30.0f, 20.0f, 40.0f}));
             list.push_back(Question({100.0f, 0.0f, 20.0f, 40.0f}, 6, 80));

@@ -257,9 +257,8 @@ void CQuorvaneDlg::BuildShown(PaperKind kind) {
 bool CQuorvaneDlg::BuildRest() {
     std::vector<PaperKind> kinds;
     for (const PaperKind kind : paperSet.StaleKinds()) {
-        const bool asked =
-            pendingExportFolder ||
-            std::find(askedKinds.begin(), askedKinds.end(), kind) != askedKinds.end();
+        const bool asked = pendingExportFolder || std::find(askedKinds.begin(), askedKinds.end(),
+                                                            kind) != askedKinds.end();
         if (asked) {
             kinds.push_back(kind);
         }
@@ -333,8 +332,7 @@ void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
             ShowWrittenPaper(target, *paper);
         } else {
             viewer->StatusBar()->showMessage(
-                tr("The paper \"%1\" could not be made.").arg(PaperChoice::Label(target)),
-                kNoteMs);
+                tr("The paper \"%1\" could not be made.").arg(PaperChoice::Label(target)), kNoteMs);
         }
         paperChoice->ShowChosen(shownKind);
         if (BuildRest()) {
@@ -542,8 +540,8 @@ void CQuorvaneDlg::ChooseSaveTarget() {
 }
 
 void CQuorvaneDlg::ChooseExportFolder() {
-    const QString folder = QFileDialog::getExistingDirectory(this, tr("Export all papers into"),
-                                                             ExportStartFolder());
+    const QString folder =
+        QFileDialog::getExistingDirectory(this, tr("Export all papers into"), ExportStartFolder());
     if (folder.isEmpty()) {
         return;
     }

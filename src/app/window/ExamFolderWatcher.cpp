@@ -19,9 +19,9 @@ namespace {
 constexpr const char* kDataFolder = "qvd";
 // What tells that a file's new contents are whole, or that the folder's entries changed.
 // Opening or writing alone does not: the writer may not be done yet.
-constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM |
-                                        IN_DELETE | IN_CREATE | IN_ATTRIB | IN_DELETE_SELF |
-                                        IN_MOVE_SELF | IN_ONLYDIR;
+constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
+                                        IN_CREATE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
+                                        IN_ONLYDIR;
 // Bytes read from the descriptor at a time: room for many events with their names.
 constexpr std::size_t kEventBuffer = 64 * 1024;
 
@@ -83,8 +83,8 @@ void ExamFolderWatcher::OnReadable() {
             if ((event->mask & IN_CREATE) && !(event->mask & IN_ISDIR)) {
                 continue;
             }
-            if (event->mask & (IN_ISDIR | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
-                               IN_Q_OVERFLOW)) {
+            if (event->mask &
+                (IN_ISDIR | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_Q_OVERFLOW)) {
                 newFolder = true;
             }
             changed = true;

@@ -69,9 +69,10 @@ QString SuggestedPaperFileName(const QString& title, const QString& paperName) {
     QString cleanTitle;
     for (const QChar c : title) {
         // A separator, a control character, or one that other systems refuse in a name.
-        cleanTitle += c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c)
-                          ? QChar(' ')
-                          : c;
+        cleanTitle +=
+            c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c)
+                ? QChar(' ')
+                : c;
     }
     cleanTitle = cleanTitle.simplified();
     return (cleanTitle.isEmpty() ? paperName : cleanTitle + QStringLiteral(" - ") + paperName) +

@@ -241,8 +241,9 @@ TEST(PaperExport, SuggestedNamesComeFromTheTitleAndThePaper) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.title);
-        EXPECT_EQ(SuggestedPaperFileName(QString::fromUtf8(row.title), QString::fromUtf8(row.paper)),
-                  QString::fromUtf8(row.expected));
+        EXPECT_EQ(
+            SuggestedPaperFileName(QString::fromUtf8(row.title), QString::fromUtf8(row.paper)),
+            QString::fromUtf8(row.expected));
     }
 }
 

@@ -14,10 +14,10 @@
 #include "WorkbenchTestSupport.h"
 #include "fs/Folders.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QAbstractItemView>
 #include <QListWidget>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
@@ -196,8 +196,8 @@ TEST_F(WorkbenchTest, ExportCopiesThePapersByteForByte) {
         SCOPED_TRACE(std::string(PaperKindName(kind)));
         // Named after the exam's title and the paper.
         const fs::path exported = folder / dialog.SuggestedFileName(kind).toStdString();
-        EXPECT_TRUE(dialog.SuggestedFileName(kind).endsWith(" - " + PaperChoice::Label(kind) +
-                                                            ".pdf"));
+        EXPECT_TRUE(
+            dialog.SuggestedFileName(kind).endsWith(" - " + PaperChoice::Label(kind) + ".pdf"));
         ASSERT_TRUE(fs::exists(exported));
         EXPECT_EQ(testing::ReadFile(exported),
                   testing::ReadFile(user / "quorv" / std::string(PaperFileName(kind))));
@@ -386,7 +386,8 @@ TEST_F(WorkbenchTest, ABrokenListKeepsTheLastPapersAndSaysWhereItWentWrong) {
         {"one brace missing at the end", good.substr(0, good.size() - 1), false,
          QString("Line 1, column %1: expected ',' or '}'.").arg(good.size())},
         {"a comma missing before line 4", lines, true, "Line 4, column 1: expected ',' or ']'."},
-        {"half written", good.substr(0, good.size() / 2), false, "is not valid JSON. Line 1, column"},
+        {"half written", good.substr(0, good.size() / 2), false,
+         "is not valid JSON. Line 1, column"},
         {"emptied", "", false, "cannot be read: it is missing, unreadable or empty."},
     };
     for (const Row& row : rows) {
@@ -436,10 +437,8 @@ TEST_F(WorkbenchTest, AMissingImageIsAFramedPlaceholderInTheStudentPaperOnly) {
         }
         return text;
     };
-    const QString missingName =
-        QString::fromStdString(fs::path(testing::ImagePath(program, 100 + kMissing, "exam"))
-                                   .filename()
-                                   .string());
+    const QString missingName = QString::fromStdString(
+        fs::path(testing::ImagePath(program, 100 + kMissing, "exam")).filename().string());
     const QString student = allText(*ShownDocument(dialog));
     EXPECT_TRUE(student.contains(QString::fromUtf8("그림 없음"))) << student.toStdString();
     EXPECT_TRUE(student.contains(missingName)) << student.toStdString();
