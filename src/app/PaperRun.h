@@ -72,7 +72,7 @@ struct BuildProblem {
     std::string path;       // the file concerned, if any
     std::string message;    // one line, without its line break
     ExamListProblem listProblem = ExamListProblem::None; // for Kind::List
-    ListWarning warning;                                 // for Kind::Check
+    ListWarning warning{};                               // for Kind::Check
 };
 
 // Where a question begins on a paper: the page of its first placed block, and the top and
@@ -93,7 +93,7 @@ struct PaperResult {
     // it is not on it.
     std::vector<std::int32_t> questionPages;
     // questionSpans[i]: where question i + 1 begins, for showing it on the page.
-    std::vector<QuestionSpan> questionSpans;
+    std::vector<QuestionSpan> questionSpans{};
 };
 
 struct PaperRunResult {
