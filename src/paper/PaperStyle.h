@@ -87,5 +87,11 @@ inline constexpr float kPlaceholderFontSize = 7.0f;
 inline constexpr double kPlaceholderTextInset = 3.0;
 inline constexpr double kPlaceholderFirstBaseline = kPlaceholderTextInset + kPlaceholderFontSize;
 inline constexpr double kPlaceholderLineStep = kPlaceholderFontSize + 2.0;
+// A frame lower than this holds one line, the text and the name side by side, its baseline
+// this share of the font size below the frame's middle; text never leaves the frame.
+inline constexpr double kPlaceholderTwoLineHeight =
+    kPlaceholderFirstBaseline + kPlaceholderLineStep + kPlaceholderTextInset;
+inline constexpr double kPlaceholderBaselineBelowMiddle = 0.35;
+inline constexpr char kPlaceholderNameGap[] = "  ";
 
 } // namespace quorvane

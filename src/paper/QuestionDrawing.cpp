@@ -130,27 +130,37 @@ void ExamPaperComposer::DrawSectionImage(const std::string& path, const SectionP
     TakeLibraryError();
 }
 
-// In the image's place as laid out: the frame, then "그림 없음" and the file's name below it.
+// In the image's place as laid out: the frame, then "그림 없음" with the file's name below it
+// (beside it in a low frame), clipped to the frame.
 void ExamPaperComposer::DrawImagePlaceholder(const std::string& path, HPDF_Page page, double x,
                                              double y, double width, double height) {
+    const auto real = [](double value) { return static_cast<HPDF_REAL>(value); };
     HPDF_Page_GSave(page);
     HPDF_Page_SetLineWidth(page, kPlaceholderLineWidth);
     HPDF_Page_SetGrayStroke(page, kPlaceholderGray);
-    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x), static_cast<HPDF_REAL>(y),
-                        static_cast<HPDF_REAL>(width), static_cast<HPDF_REAL>(height));
+    HPDF_Page_Rectangle(page, real(x), real(y), real(width), real(height));
     HPDF_Page_Stroke(page);
-    if (HPDF_Font font = PaperFont(PaperFontRole::Mark)) {
+    HPDF_Font font = PaperFont(PaperFontRole::Mark);
+    if (font != nullptr) {
         // File names are UTF-8; the paper's texts CP949.
         const std::size_t slash = path.find_last_of('/');
-        const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        const double top = y + height;
+        const std::string name = EncodeCp949(DecodeUtf8(path.substr(slash + 1)));
+        HPDF_Page_Rectangle(page, real(x), real(y), real(width), real(height));
+        HPDF_Page_Clip(page);
+        HPDF_Page_EndPath(page);
         HPDF_Page_SetFontAndSize(page, font, kPlaceholderFontSize);
         HPDF_Page_SetGrayFill(page, kPlaceholderGray);
-        ShowTextAt(page, x + kPlaceholderTextInset, top - kPlaceholderFirstBaseline,
-                   PaperText(kMissingImageText));
-        ShowTextAt(page, x + kPlaceholderTextInset,
-                   top - kPlaceholderFirstBaseline - kPlaceholderLineStep,
-                   PaperText(EncodeCp949(DecodeUtf8(name))));
+        const double left = x + kPlaceholderTextInset;
+        if (height >= kPlaceholderTwoLineHeight) {
+            const double first = y + height - kPlaceholderFirstBaseline;
+            ShowTextAt(page, left, first, PaperText(kMissingImageText));
+            ShowTextAt(page, left, first - kPlaceholderLineStep, PaperText(name));
+        } else {
+            const double baseline =
+                y + height / 2 - kPlaceholderBaselineBelowMiddle * kPlaceholderFontSize;
+            ShowTextAt(page, left, baseline,
+                       PaperText(std::string(kMissingImageText) + kPlaceholderNameGap + name));
+        }
     }
     HPDF_Page_GRestore(page);
     TakeLibraryError();

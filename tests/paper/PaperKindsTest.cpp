@@ -254,36 +254,41 @@ TEST_F(PaperKindsTest, AMissingImageIsAFramedPlaceholderInTheNewPapersOnly) {
         list.push_back(Question({60.0f, 30.0f, 20.0f, 40.0f}));
         std::string& path = row.answerMissing ? list[0]->answerImagePath : list[0]->examImagePath;
         path = folder.Path("gone-print-obj-exam.png");
-        const SectionPlacement* before = nullptr;
         ExamPaperComposer composer;
         composer.paper = &row.paper;
         ASSERT_TRUE(composer.OpenDocument());
         composer.showAnswers = true;
         composer.showExplanations = true;
         composer.LayOutQuestions(list);
-        before = list[0]->GetPlacement(row.answerMissing ? "answer" : "exam");
-        ASSERT_NE(before, nullptr);
-        const SectionPlacement place = *before;
+        const char* section = row.answerMissing ? "answer" : "exam";
+        ASSERT_NE(list[0]->GetPlacement(section), nullptr);
+        const SectionPlacement place = *list[0]->GetPlacement(section);
+        const double top = place.y + list[0]->GetPrintHeight(section) * place.scale;
         composer.DrawTitleBlock(kTitle, kSubtitle);
         composer.DrawQuestions(list);
         EXPECT_EQ(composer.FailedImages(), std::vector<std::string>{path});
         const PdfDocument pdf = SaveAndRead(composer);
         ASSERT_EQ(pdf.pages.size(), 1u);
-        const PdfPage& page = pdf.pages[0];
-        const std::vector<PdfText> label = TextsEqualTo(page, kMissingBytes);
-        const std::vector<PdfText> name = TextsEqualTo(page, "gone-print-obj-exam.png");
+        // The texts that name the gap: the label and the file's name, on one line or two.
+        std::string told;
+        for (const PdfText& text : pdf.pages[0].texts) {
+            const bool label = text.bytes.find(kMissingBytes) != std::string::npos;
+            const bool name = text.bytes.find("gone-print-obj-exam.png") != std::string::npos;
+            if (!label && !name) {
+                continue;
+            }
+            told += text.bytes + "|";
+            // Inside the image's place as laid out.
+            EXPECT_GT(text.x, place.x);
+            EXPECT_GT(text.y, place.y);
+            EXPECT_LT(text.y, top);
+        }
         if (!row.placeholder) {
-            EXPECT_TRUE(label.empty());
-            EXPECT_TRUE(name.empty());
+            EXPECT_EQ(told, "");
             continue;
         }
-        ASSERT_EQ(label.size(), 1u);
-        ASSERT_EQ(name.size(), 1u);
-        // Inside the image's place as laid out, the name under the label.
-        EXPECT_GT(label[0].x, place.x);
-        EXPECT_GT(label[0].y, place.y);
-        EXPECT_LT(name[0].y, label[0].y);
-        EXPECT_GT(name[0].y, place.y);
+        EXPECT_NE(told.find(kMissingBytes), std::string::npos) << told;
+        EXPECT_NE(told.find("gone-print-obj-exam.png"), std::string::npos) << told;
     }
 }
 
