@@ -113,7 +113,10 @@ void BM_ChangeToShown(benchmark::State& state) {
             state.SetIterationTime(seconds);
             latencies.push_back(seconds * 1000.0);
             // The next change comes once everything of this one has settled.
-            QTest::qWaitFor([&] { return !dialog.Builder()->IsBusy(); }, kTimeoutMs);
+            if (!QTest::qWaitFor([&] { return !dialog.Builder()->IsBusy(); }, kTimeoutMs)) {
+                state.SkipWithError("a build did not end");
+                break;
+            }
         }
     }
     if (!latencies.empty()) {

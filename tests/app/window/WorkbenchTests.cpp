@@ -495,14 +495,14 @@ TEST_F(WorkbenchTest, ARebuiltPaperReplacesTheShownOneWithoutABlankPage) {
         dialog.Rebuild();
         int leastInk = std::numeric_limits<int>::max();
         int looks = 0;
-        QTest::qWaitFor(
+        const bool done = QTest::qWaitFor(
             [&] {
                 leastInk = std::min(leastInk, testing::InkPixelCount(viewport->grab().toImage()));
                 ++looks;
                 return shown && !dialog.Builder()->IsBusy();
             },
             testing::kBuildTimeoutMs);
-        ASSERT_TRUE(shown);
+        ASSERT_TRUE(done);
         EXPECT_GE(leastInk, kMinInkPixels) << "after " << looks << " looks";
         EXPECT_FALSE(dialog.Viewer()->IsSwapping());
     }
