@@ -32,15 +32,16 @@ constexpr const char* kNoticeStyle =
     "QLabel { background: #fff3cd; color: #5c3c00; border-bottom: 1px solid #e0c36a; "
     "padding: 6px; }";
 
-// True when the picture holds a pixel that is neither the view's background nor a blank page.
-bool HasInk(const QImage& picture, QRgb background) {
+// Pages are drawn once the picture holds dark pixels: the view's background and a page not yet
+// drawn are light, and every paper has dark text.
+constexpr int kDarkGray = 128;
+
+bool HasInk(const QImage& picture) {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
-    const QRgb white = qRgb(255, 255, 255);
     for (int y = 0; y < rgb.height(); y += 2) {
         const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
         for (int x = 0; x < rgb.width(); x += 2) {
-            const QRgb pixel = line[x] | 0xFF000000u;
-            if (pixel != white && pixel != (background | 0xFF000000u)) {
+            if (qGray(line[x]) < kDarkGray) {
                 return true;
             }
         }
@@ -204,8 +205,7 @@ void CAcroAXDocShim::CheckSwapDone() {
     QWidget* viewport = pageView->viewport();
     QImage picture(viewport->size(), QImage::Format_RGB32);
     viewport->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    const QRgb background = viewport->palette().color(viewport->backgroundRole()).rgb();
-    if (HasInk(picture, background) || ++swapChecks >= kMaxSwapChecks) {
+    if (HasInk(picture) || ++swapChecks >= kMaxSwapChecks) {
         EndSwap();
         emit PaperShown();
         return;

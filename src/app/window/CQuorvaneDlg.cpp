@@ -313,6 +313,7 @@ void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
             for (const PaperResult& paper : result.papers) {
                 if (shown != nullptr && paper.kind == PaperKind::Teacher && paper.written) {
                     shown->questionPages = paper.questionPages;
+                    shown->questionSpans = paper.questionSpans;
                 }
             }
         }

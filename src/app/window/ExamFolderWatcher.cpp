@@ -32,6 +32,9 @@ ExamFolderWatcher::ExamFolderWatcher(QObject* parent) : QObject(parent) {
     batch.setInterval(kBatchMs);
     longest.setSingleShot(true);
     longest.setInterval(kLongestBatchMs);
+    unclosed.setSingleShot(true);
+    unclosed.setInterval(kUnclosedQuietMs);
+    connect(&unclosed, &QTimer::timeout, this, &ExamFolderWatcher::OnBatchEnd);
     connect(&batch, &QTimer::timeout, this, &ExamFolderWatcher::OnBatchEnd);
     connect(&longest, &QTimer::timeout, this, &ExamFolderWatcher::OnBatchEnd);
     inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -51,6 +54,7 @@ ExamFolderWatcher::~ExamFolderWatcher() {
 void ExamFolderWatcher::Watch(const QString& programFolder) {
     batch.stop();
     longest.stop();
+    unclosed.stop();
     folder = programFolder;
     AddPaths();
 }
@@ -66,6 +70,7 @@ QStringList ExamFolderWatcher::WatchedPaths() const {
 void ExamFolderWatcher::OnReadable() {
     std::array<char, kEventBuffer> buffer;
     bool changed = false;
+    bool modified = false;
     bool newFolder = false;
     for (;;) {
         const ssize_t length = ::read(inotify, buffer.data(), buffer.size());
@@ -81,6 +86,10 @@ void ExamFolderWatcher::OnReadable() {
             }
             // A file just made empty is not news; its close after writing is.
             if ((event->mask & IN_CREATE) && !(event->mask & IN_ISDIR)) {
+                continue;
+            }
+            if ((event->mask & IN_ALL_EVENTS) == IN_MODIFY) {
+                modified = true;
                 continue;
             }
             if (event->mask &
@@ -99,12 +108,16 @@ void ExamFolderWatcher::OnReadable() {
         if (!longest.isActive()) {
             longest.start();
         }
+    } else if (modified) {
+        unclosed.start();
     }
 }
 
+// Whatever was written before it has been closed, or has been quiet long enough.
 void ExamFolderWatcher::OnBatchEnd() {
     batch.stop();
     longest.stop();
+    unclosed.stop();
     emit Changed();
 }
 

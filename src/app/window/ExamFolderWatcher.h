@@ -24,6 +24,9 @@ public:
     static constexpr int kBatchMs = 25;
     // However long a burst goes on, Changed comes this soon after its first event.
     static constexpr int kLongestBatchMs = 100;
+    // A file changed but not closed (its time set, or written through a descriptor kept
+    // open) counts once nothing more has changed for this long, milliseconds.
+    static constexpr int kUnclosedQuietMs = 400;
 
     explicit ExamFolderWatcher(QObject* parent = nullptr);
     ~ExamFolderWatcher() override;
@@ -48,6 +51,7 @@ private:
     std::map<int, QString> watches; // watch descriptor -> folder
     QTimer batch;
     QTimer longest;
+    QTimer unclosed;
     QString folder;
 };
 
