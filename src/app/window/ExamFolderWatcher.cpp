@@ -19,9 +19,11 @@ namespace {
 constexpr const char* kDataFolder = "qvd";
 // What tells that a file's new contents are whole, or that the folder's entries changed.
 // Opening or writing alone does not: the writer may not be done yet.
+// A write alone (IN_MODIFY) only counts when no close follows it; setting a file's time
+// alone also gives IN_MODIFY.
 constexpr std::uint32_t kFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_DELETE |
-                                        IN_CREATE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
-                                        IN_ONLYDIR;
+                                        IN_CREATE | IN_ATTRIB | IN_MODIFY | IN_DELETE_SELF |
+                                        IN_MOVE_SELF | IN_ONLYDIR;
 // Bytes read from the descriptor at a time: room for many events with their names.
 constexpr std::size_t kEventBuffer = 64 * 1024;
 
