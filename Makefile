@@ -4,12 +4,24 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test test-sanitize fuzz bench install package check-package clean
+.PHONY: all build configure run test test-sanitize fuzz bench install package check-package clean
 
 all: build
 
-build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+# Shell-quoted CMAKE_FLAGS, as configure records them.
+flags := '$(subst ','\'',$(CMAKE_FLAGS))'
+
+# CMake runs only when $(BUILD) has no cache yet or CMAKE_FLAGS differ from those it was
+# configured with (recorded in $(BUILD)/make-cmake-flags); after that the build re-runs it
+# itself, and only when a CMakeLists.txt changed.
+configure:
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || \
+	    [ "$$(cat $(BUILD)/make-cmake-flags 2>/dev/null)" != $(flags) ]; then \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS) && \
+	  printf '%s\n' $(flags) > $(BUILD)/make-cmake-flags; \
+	fi
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Composes the bundled sample paper; shows it in the window where a display is available.

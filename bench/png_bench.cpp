@@ -4,9 +4,9 @@
 // images with an alpha channel, the library's PNG loader against our decoder. Counters: draws
 // per second, the PDF's size and the memory the document holds once every image is loaded.
 #include "fs/RegularFile.h"
-#include "paper/PngDecoder.h"
-#include "paper/PngPassThrough.h"
-#include "paper/RawImageEmbedding.h"
+#include "images/PngDecoder.h"
+#include "images/PngPassThrough.h"
+#include "images/RawImageEmbedding.h"
 
 #include "support/PngWriter.h"
 

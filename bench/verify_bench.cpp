@@ -14,12 +14,12 @@
 
 #include "BenchExam.h"
 #include "fs/Folders.h"
-#include "paper/DrawnImages.h"
+#include "layout/DrawnImages.h"
 #include "paper/ExamPaperComposer.h"
-#include "paper/ImageVerifier.h"
-#include "paper/PaperStyle.h"
-#include "paper/PngChunks.h"
-#include "paper/PngDataCheck.h"
+#include "images/ImageVerifier.h"
+#include "layout/PaperStyle.h"
+#include "images/PngChunks.h"
+#include "images/PngDataCheck.h"
 
 #include <benchmark/benchmark.h>
 
@@ -90,7 +90,8 @@ void BM_VerifyAll(benchmark::State& state) {
     layout.OpenDocument();
     layout.LayOutQuestions(list);
     const std::vector<std::string> paths =
-        DrawnImagePaths(list, true, true, GetProgramAppFolder() + kSideMarkFile);
+        DrawnImagePaths(DrawnBlocks(list, TeacherPaper()), TeacherPaper(),
+                        GetProgramAppFolder() + kSideMarkFile);
     std::size_t verified = 0;
     for (auto _ : state) {
         ImageVerifier verifier(paths, "");

@@ -6,7 +6,8 @@
 #   manual       the manual pages and the bash completion under the prefix: cmake --install only
 #   system       the links in /usr/bin, and in /usr/share the desktop entry, icons, AppStream
 #                metainfo, manual pages, completion, copyright, changelog and lintian
-#                overrides: installed only by name (EXCLUDE_FROM_ALL), so only into the package
+#                overrides: installed only by name (EXCLUDE_FROM_ALL), so only into the package;
+#                it also takes the compiler's .comment note out of the packaged programs
 # The package holds Unspecified and system, always under /opt/velmorra/kestrune: that is the
 # program folder the programs read by default, whatever prefix the build was configured with.
 
@@ -38,7 +39,23 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Korean fonts the papers embed and Qt's own Korean texts (dialogs and buttons); the
 # shared libraries are added by dpkg-shlibdeps.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n")
+# The maps poppler-based readers (pdftoppm, Evince, ...) need to draw the Korean fonts the
+# teacher paper names without carrying them: without them its title, numbers and stars are
+# missing. Recommended, not depended on, as the programs run without it; apt installs
+# recommended packages unless told not to.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS poppler-data)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
+# The system's folders that no package owns, taken out of the package's data after CPack wrote
+# it, so that removing Quorvane never removes them; the preinst makes /opt where it has gone.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/packaging/preinst)
+set(CPACK_QUORVANE_UNOWNED_FOLDERS ./opt/)
+find_program(QUORVANE_TAR tar REQUIRED)
+find_program(QUORVANE_GZIP gzip REQUIRED)
+set(CPACK_QUORVANE_AR ${CMAKE_AR})
+set(CPACK_QUORVANE_TAR ${QUORVANE_TAR})
+set(CPACK_QUORVANE_GZIP ${QUORVANE_GZIP})
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/DropUnownedFolders.cmake)
 # The summary is the control file's synopsis line; the description follows it.
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "compose printable exam papers from PNG question images")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
@@ -48,10 +65,11 @@ down two columns per A4 page with their numbers, difficulty stars, answers and
 explanations; a student paper, a solutions booklet and an answer key can be
 written beside the teacher paper.
 .
-The program quorvane-build writes the papers without a window. A sample exam
-is installed in /opt/velmorra/kestrune, the program folder read by default.")
+The program quorvane-build writes the papers without a window, the answer
+sheet among them; quorvane-grade grades scanned answer sheets and writes the
+scores and an item analysis. A sample exam is installed in
+/opt/velmorra/kestrune, the program folder read by default.")
 
 include(CPack)
 
-find_program(QUORVANE_GZIP gzip REQUIRED)
 add_subdirectory(packaging)

@@ -3,11 +3,11 @@
 // behind the CRCs. Every file taken or decoded is embedded into a fresh document, drawn and
 // saved to memory: it must embed without any library error. A taken file's image data is
 // verified too, whole with libdeflate and streamed through zlib, and the two must agree.
-#include "paper/PngChunks.h"
-#include "paper/PngDataCheck.h"
-#include "paper/PngDecoder.h"
-#include "paper/PngPassThrough.h"
-#include "paper/RawImageEmbedding.h"
+#include "images/PngChunks.h"
+#include "images/PngDataCheck.h"
+#include "images/PngDecoder.h"
+#include "images/PngPassThrough.h"
+#include "images/RawImageEmbedding.h"
 
 #include <hpdf.h>
 #include <zlib.h>

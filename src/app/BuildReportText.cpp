@@ -47,6 +47,12 @@ std::string DescribePageLimit(int firstDroppedQuestion, std::int32_t pagesKept) 
            " and every question after it are missing or cut short";
 }
 
+std::string DescribeEntryLimit(std::size_t leftOut) {
+    return "the exam list has " + std::to_string(leftOut) + " entries more than the " +
+           std::to_string(kMaxExamEntries) + " that are read: question " +
+           std::to_string(kMaxExamEntries + 1) + " and every question after it are missing";
+}
+
 std::vector<std::string> DescribeListLines(ExamListProblem problem, const std::string& listPath,
                                            ListEncoding encoding,
                                            const std::vector<ListWarning>& warnings) {
@@ -70,6 +76,9 @@ std::vector<std::string> DescribeProblems(const BuildReport& report) {
                                                        report.listEncoding, report.listWarnings);
     for (const std::string& path : report.failedImages) {
         lines.push_back("cannot load the image file " + path);
+    }
+    if (report.entriesLeftOut > 0) {
+        lines.push_back(DescribeEntryLimit(report.entriesLeftOut));
     }
     if (report.firstDroppedQuestion > 0) {
         lines.push_back(DescribePageLimit(report.firstDroppedQuestion, report.pagesKept));

@@ -2,6 +2,7 @@
 
 #include "app/BuildRun.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,5 +33,8 @@ std::string NoUserFolderText();
 
 // The line for a paper that lacks questions because the library would add no more pages.
 std::string DescribePageLimit(int firstDroppedQuestion, std::int32_t pagesKept);
+
+// The line for exam_list entries left out past kMaxExamEntries (leftOut of them).
+std::string DescribeEntryLimit(std::size_t leftOut);
 
 } // namespace quorvane

@@ -3,8 +3,8 @@
 #include "app/ListCheckRun.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
-#include "paper/DrawnImages.h"
-#include "paper/VerificationCache.h"
+#include "layout/DrawnImages.h"
+#include "images/VerificationCache.h"
 
 #include <string_view>
 
@@ -31,6 +31,7 @@ BuildReport BuildExamPaper(ExamPaperComposer& composer, ExamList& examList) {
     ExamListFile list = LoadExamListFile(GetProgramAppFolder(), examList, &checkLimits);
     report.listPath = list.path;
     report.listProblem = list.problem;
+    report.entriesLeftOut = list.entriesLeftOut;
 
     composer.showAnswers = true;
     composer.showExplanations = true;

@@ -29,6 +29,8 @@ struct BuildReport {
     // add no more pages; 0 when it lacks none. pagesKept: the pages the paper has then.
     int firstDroppedQuestion = 0;
     std::int32_t pagesKept = 0;
+    // exam_list entries past kMaxExamEntries, which the paper lacks.
+    std::size_t entriesLeftOut = 0;
     // Why the paper was not written (the system's words for a failed call, or what else
     // stopped the save); empty when it was written.
     std::string saveFailure;

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "fs/Folders.h"
+#include "sheet/AnswerSheetLayout.h"
 
 #include <CLI/CLI.hpp>
 
@@ -41,7 +42,7 @@ constexpr std::string_view kAllPapers = "all";
 // The values --paper takes.
 std::vector<std::string> PaperNames() {
     std::vector<std::string> names;
-    for (const PaperKind kind : kAllPaperKinds) {
+    for (const PaperKind kind : kPaperKindsOfAll) {
         names.emplace_back(PaperKindName(kind));
     }
     names.emplace_back(kAllPapers);
@@ -50,7 +51,7 @@ std::vector<std::string> PaperNames() {
 
 void AddPapers(const std::string& name, std::vector<PaperKind>& papers) {
     if (name == kAllPapers) {
-        papers.insert(papers.end(), std::begin(kAllPaperKinds), std::end(kAllPaperKinds));
+        papers.insert(papers.end(), std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll));
     } else if (const std::optional<PaperKind> kind = PaperKindFromName(name)) {
         papers.push_back(*kind);
     }
@@ -64,7 +65,8 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
             ? "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and prints the paper's path. With --paper,\n"
               "writes the papers asked for beside it (quorv-student.pdf,\n"
-              "quorv-solutions.pdf, quorv-key.pdf) and prints each path on a line."
+              "quorv-solutions.pdf, quorv-key.pdf, quorv-answer-sheet.pdf with its\n"
+              "layout file quorv-answer-sheet.json) and prints each path on a line."
             : "Composes the exam paper from <program folder>/qvd/exam.txt into\n"
               "<user folder>/quorv/quorv.pdf and shows it in a window.",
         ProgramName(kind));
@@ -103,12 +105,30 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                }
            },
            "write this paper instead of the teacher paper alone:\n"
-           "teacher, student, solutions, key or all;\n"
-           "may be given several times")
+           "teacher, student, solutions, key, answer-sheet or\n"
+           "all; may be given several times")
         ->type_name("KIND")
         ->check(CLI::IsMember(PaperNames()).description(""))
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app->add_option("--choices", options.choices,
+                    "the answer sheet's bubbles per objective question:\n"
+                    "4 or 5 (default 5)")
+        ->type_name("N")
+        ->check(CLI::IsMember({kMinChoices, kMaxChoices}).description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--forms", options.forms,
+                    "write the student, solutions and key papers in N\n"
+                    "forms (2 to 5: A, B, ...), each in its own order, and\n"
+                    "the form map quorv-forms.pdf and quorv-forms.csv")
+        ->type_name("N")
+        ->check(CLI::Range(kMinForms, kMaxForms).description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app->add_option("--seed", options.seed,
+                    "choose another deal of the forms (default 0)")
+        ->type_name("N")
+        ->check(CLI::NonNegativeNumber.description(""))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app->add_option("--title", options.title,
                     "the papers' title (default: the exam list's\n\"title\", else the fixed title)")
         ->type_name("TEXT")
@@ -123,7 +143,8 @@ std::unique_ptr<CLI::App> MakeApp(ProgramKind kind, CommandLineOptions& options)
                       "exit with status 1 if anything could not be used\n"
                       "(the paper is written all the same)");
         app->add_flag("--check", options.check,
-                      "check the exam list and its image files, write\n"
+                      "check the exam list, its image files, and the\n"
+                      "titles and fonts the build would use; write\n"
                       "nothing; exit with status 1 if anything was found");
     }
     app->add_flag("--help", options.help, "show this help and exit");
@@ -218,14 +239,18 @@ std::string VersionText(ProgramKind kind) {
 }
 
 bool AsksForPapers(const CommandLineOptions& options) {
-    return !options.papers.empty() || options.title || options.subtitle;
+    return !options.papers.empty() || options.title || options.subtitle || options.forms;
 }
 
 PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     PaperRequest request;
     if (!options.papers.empty()) {
         request.papers = options.papers;
+    } else if (options.forms) {
+        request.papers.assign(std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll));
     }
+    request.formCount = options.forms.value_or(0);
+    request.seed = options.seed;
     request.title = options.title;
     request.subtitle = options.subtitle;
     request.programFolder = options.programFolder.value_or(std::string());
@@ -233,6 +258,7 @@ PaperRequest PaperRequestFrom(const CommandLineOptions& options) {
     request.shareImages = options.shareImages;
     request.embedFonts = options.embedFonts;
     request.fontFolder = options.fontFolder.value_or(std::string());
+    request.choices = options.choices;
     return request;
 }
 

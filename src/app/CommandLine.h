@@ -2,6 +2,7 @@
 
 #include "app/PaperRun.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,13 +26,19 @@ struct CommandLineOptions {
     bool embedFonts = false;
     std::optional<std::string> fontFolder;
     bool strict = false;
-    // quorvane-build only: check the exam list and its images, write nothing.
+    // quorvane-build only: check the exam list, its images, and the titles and fonts of the
+    // build the other options ask for; write nothing.
     bool check = false;
     bool help = false;
     bool version = false;
-    // The papers of --paper, in the order given ("all" gives the four in their order); empty
-    // when none was asked for.
+    // The papers of --paper, in the order given ("all" gives the four and the answer sheet, in
+    // their order); empty when none was asked for.
     std::vector<PaperKind> papers;
+    // The answer sheet's bubbles per objective question (--choices): 4 or 5.
+    int choices = 5;
+    // Exam forms, kMinForms to kMaxForms; absent: none. seed chooses their deal.
+    std::optional<int> forms;
+    std::uint64_t seed = 0;
     // UTF-8 as typed.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
@@ -50,8 +57,9 @@ inline constexpr int kExitNoFont = 2;
 
 // Reads the arguments that follow the program name. Options take "--name DIR" or
 // "--name=DIR"; an unknown option, a positional argument, or a missing or empty DIR is an
-// error, as is a KIND of --paper other than teacher, student, solutions, key or all. An
-// option given twice keeps its last value, except --paper, which adds each.
+// error, as is a KIND of --paper other than teacher, student, solutions, key, answer-sheet or
+// all, and an N of --choices other than 4 or 5. An option given twice keeps its last value,
+// except --paper, which adds each.
 CommandLineParse ParseCommandLine(const std::vector<std::string>& args, ProgramKind kind);
 
 // The executable's name as the user types it.
@@ -63,10 +71,12 @@ std::string UsageText(ProgramKind kind);
 // "<program name> <version>\n".
 std::string VersionText(ProgramKind kind);
 
-// True when the options ask for more than the specified run: a paper, a title or a subtitle.
+// True when the options ask for more than the specified run: a paper, a title, a subtitle or
+// forms.
 bool AsksForPapers(const CommandLineOptions& options);
 
-// The request of the options: their papers (the teacher paper when none), title, subtitle,
+// The request of the options: their papers (the teacher paper when none; with forms and no
+// paper named, every paper), forms and seed, title, subtitle,
 // folders (empty where not given) and image sharing.
 PaperRequest PaperRequestFrom(const CommandLineOptions& options);
 

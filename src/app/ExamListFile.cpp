@@ -1,6 +1,7 @@
 #include "app/ExamListFile.h"
 
 #include "fs/Files.h"
+#include "sheet/ExamId.h"
 #include "json/CodePage949.h"
 #include "json/JsonFields.h"
 #include "json/JsonReader.h"
@@ -27,6 +28,15 @@ std::optional<std::string> StringMember(const JsonObject& members, const char* k
         return std::nullopt;
     }
     return JsonGetString(members, key);
+}
+
+// True when the member is a string holding a character that CP949 has no code for.
+bool LosesCharacters(const JsonObject& members, const char* key) {
+    if (!HasMemberOfType(members, key, JsonType::String)) {
+        return false;
+    }
+    const std::u16string& text = members.find(DecodeUtf8(key))->second->text;
+    return DecodeCp949(EncodeCp949(text)) != text;
 }
 
 // The check runs on the tree before any record is made, so a record that stops the loading
@@ -68,8 +78,15 @@ ExamListProblem LoadExamList(const std::string& bytes, const std::string& text,
     }
     file.title = StringMember(root->members, kTitleKey);
     file.subtitle = StringMember(root->members, kSubtitleKey);
+    file.titleLossy = LosesCharacters(root->members, kTitleKey);
+    file.subtitleLossy = LosesCharacters(root->members, kSubtitleKey);
     const bool hasArray = HasMemberOfType(root->members, kExamListKey, JsonType::Array);
-    for (const JsonValue* element : JsonGetArray(root->members, kExamListKey)) {
+    const JsonArrayRef elements = JsonGetArray(root->members, kExamListKey);
+    if (elements.size() > kMaxExamEntries) {
+        file.entriesLeftOut = elements.size() - kMaxExamEntries;
+    }
+    for (std::size_t index = 0; index < elements.size() && index < kMaxExamEntries; ++index) {
+        const JsonValue* element = elements[index];
         auto record = std::make_unique<CExamInfo>();
         // A non-object element has no members and gives a record of defaults.
         record->LoadFromEntry(element->members, programFolder);
@@ -80,11 +97,25 @@ ExamListProblem LoadExamList(const std::string& bytes, const std::string& text,
 
 } // namespace
 
+std::vector<ListText> ListTexts(const ExamListFile& list,
+                                const std::optional<std::string>& titleOption,
+                                const std::optional<std::string>& subtitleOption) {
+    std::vector<ListText> texts;
+    if (list.title && !titleOption) {
+        texts.push_back({kTitleKey, &*list.title, list.titleLossy});
+    }
+    if (list.subtitle && !subtitleOption) {
+        texts.push_back({kSubtitleKey, &*list.subtitle, list.subtitleLossy});
+    }
+    return texts;
+}
+
 ExamListFile LoadExamListFile(const std::string& programFolder, ExamList& examList,
                               const ListCheckLimits* checkLimits) {
     ExamListFile file;
     file.path = programFolder + std::string(kExamListFile);
     const std::string bytes = ReadFileBytes(file.path);
+    file.examId = ExamIdOf(bytes);
     const std::string text = CutBlocksAtNul(bytes); // what the reader is given
     // Whatever goes wrong while the list is loaded, the paper is still made from the records
     // appended so far.

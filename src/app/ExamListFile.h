@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorvane {
@@ -30,6 +31,13 @@ struct ExamListFile {
     std::optional<std::string> subtitle;
     // For NotJson: where the text first went wrong.
     std::optional<JsonSyntaxError> syntax;
+    // True when that member holds a character CP949 has no code for (its bytes hold "?").
+    bool titleLossy = false;
+    bool subtitleLossy = false;
+    // The exam_list entries after the first kMaxExamEntries, which make no record.
+    std::size_t entriesLeftOut = 0;
+    // The id the answer sheet carries: a hash of the file's bytes (sheet/ExamId.h).
+    std::string examId;
     // Filled only when a check was asked for: the file's encoding and the warnings on the
     // same bytes and tree the records came from. A check that fails (memory) leaves both at
     // these defaults.
@@ -37,7 +45,20 @@ struct ExamListFile {
     std::vector<ListWarning> warnings;
 };
 
-// Reads <programFolder>/qvd/exam.txt and appends one record per "exam_list" element to
+// One of the list's texts that a paper prints.
+struct ListText {
+    std::string_view member; // "title" or "subtitle"
+    const std::string* cp949;
+    bool lossy = false;
+};
+
+// The list's "title" and "subtitle" where present and not replaced by the option given.
+std::vector<ListText> ListTexts(const ExamListFile& list,
+                                const std::optional<std::string>& titleOption,
+                                const std::optional<std::string>& subtitleOption);
+
+// Reads <programFolder>/qvd/exam.txt and appends one record per "exam_list" element (up to
+// kMaxExamEntries of them) to
 // examList (not cleared first), with its image paths in programFolder. Never throws for
 // anything the file holds: an exception while loading ends the loading, and the records
 // appended so far stay. With checkLimits, the file is also checked while it is loaded.

@@ -1,11 +1,14 @@
 #include "app/ListCheckRun.h"
 
 #include "app/ExamListFile.h"
+#include "app/PaperTitles.h"
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
-#include "paper/PaperGeometry.h"
-#include "paper/PaperStyle.h"
+#include "layout/PaperGeometry.h"
+#include "layout/PaperStyle.h"
+#include "fs/RegularFile.h"
+#include "pdf/PaperFonts.h"
 
 #include <unordered_set>
 #include <utility>
@@ -19,8 +22,12 @@ std::vector<MissingImage> FindMissingImages(const ExamList& records) {
     std::vector<MissingImage> missing;
     std::unordered_set<std::string> seen;
     const auto look = [&](int questionNumber, const std::string& path) {
-        if (!path.empty() && seen.insert(path).second && !IsRegularFile(path)) {
-            missing.push_back({questionNumber, path});
+        if (path.empty() || !seen.insert(path).second) {
+            return;
+        }
+        const FileKind kind = StatFile(path).kind;
+        if (kind != FileKind::Regular) {
+            missing.push_back({questionNumber, path, kind == FileKind::Other});
         }
     };
     for (std::size_t index = 0; index < records.size(); ++index) {
@@ -43,11 +50,57 @@ std::vector<MissingImage> FindMissingImages(const ExamList& records) {
     return missing;
 }
 
+// The title and subtitle the build would print: their refusals and warnings.
+void CheckTitles(const PaperRequest& request, const ExamListFile& list, ListCheckReport& report) {
+    std::optional<std::string> title;
+    std::optional<std::string> subtitle;
+    if (request.title) {
+        if (std::string refusal = TitleOptionRefusal("title", *request.title, title);
+            !refusal.empty()) {
+            report.refusals.push_back(std::move(refusal));
+        }
+    }
+    if (request.subtitle) {
+        if (std::string refusal = TitleOptionRefusal("subtitle", *request.subtitle, subtitle);
+            !refusal.empty()) {
+            report.refusals.push_back(std::move(refusal));
+        }
+    }
+    if (!PrintsListTitles(request)) {
+        return;
+    }
+    for (const ListText& text : ListTexts(list, request.title, request.subtitle)) {
+        if (text.lossy) {
+            report.titleWarnings.push_back(LossyListTextWarning(text.member));
+        }
+        if (std::string refusal = TitleLengthRefusal(text.member, "the exam list's", *text.cp949);
+            !refusal.empty()) {
+            report.refusals.push_back(std::move(refusal));
+        }
+    }
+}
+
+// The fonts the build would embed, found and loaded as it loads them.
+void CheckFonts(const PaperRequest& request, ListCheckReport& report) {
+    if (!EmbedsAnyFonts(request)) {
+        return;
+    }
+    const PaperFontFiles fonts = FindPaperFonts(request.fontFolder);
+    std::string problem = fonts.problem;
+    if (problem.empty()) {
+        LoadPaperFontsTrial(fonts, problem);
+    }
+    if (!problem.empty()) {
+        report.refusals.push_back(std::move(problem));
+    }
+}
+
 } // namespace
 
 bool ListCheckReport::Clean() const {
     return listProblem == ExamListProblem::None && listEncoding == ListEncoding::Cp949 &&
-           warnings.empty() && missingImages.empty();
+           warnings.empty() && missingImages.empty() && entriesLeftOut == 0 &&
+           titleWarnings.empty() && refusals.empty();
 }
 
 ListCheckLimits PaperListCheckLimits(const std::string& programFolder) {
@@ -57,7 +110,7 @@ ListCheckLimits PaperListCheckLimits(const std::string& programFolder) {
     return limits;
 }
 
-ListCheckReport CheckExamInput() {
+ListCheckReport CheckExamInput(const PaperRequest& request) {
     ExamList records;
     const ListCheckLimits limits = PaperListCheckLimits();
     ExamListFile list = LoadExamListFile(GetProgramAppFolder(), records, &limits);
@@ -68,6 +121,9 @@ ListCheckReport CheckExamInput() {
     report.listSyntax = list.syntax;
     report.warnings = std::move(list.warnings);
     report.missingImages = FindMissingImages(records);
+    report.entriesLeftOut = list.entriesLeftOut;
+    CheckTitles(request, list, report);
+    CheckFonts(request, report);
     return report;
 }
 

@@ -5,6 +5,7 @@
 // paper would draw. Nothing here writes anything.
 
 #include "app/BuildRun.h"
+#include "app/PaperRun.h"
 #include "exam/ExamListCheck.h"
 
 #include <optional>
@@ -17,6 +18,7 @@ namespace quorvane {
 struct MissingImage {
     int questionNumber = 0; // the first question that draws it; 0 for the side mark
     std::string path;
+    bool exists = false; // there is something at path, but no regular file (a FIFO, a folder)
 };
 
 struct ListCheckReport {
@@ -28,6 +30,12 @@ struct ListCheckReport {
     std::vector<ListWarning> warnings;
     // In drawing order, each path once.
     std::vector<MissingImage> missingImages;
+    // exam_list entries past kMaxExamEntries, which no paper holds.
+    std::size_t entriesLeftOut = 0;
+    // Warnings about the list's title and subtitle, where the papers asked for print them.
+    std::vector<std::string> titleWarnings;
+    // What would make the build refuse to start (a title, a font): one line each.
+    std::vector<std::string> refusals;
 
     // True when nothing at all was found.
     bool Clean() const;
@@ -37,8 +45,10 @@ struct ListCheckReport {
 // (empty: the platform's program folder).
 ListCheckLimits PaperListCheckLimits(const std::string& programFolder = {});
 
-// Everything a build would find without building: the list file of the program folder, its
-// problem and warnings, and the image files its questions would draw that are missing.
-ListCheckReport CheckExamInput();
+// Everything a build of the request would find without building: the list file of the
+// program folder, its problem and warnings, the image files its questions would draw that are
+// missing, and what would refuse the build (the title and subtitle, given or from the list
+// where the papers print it, and the fonts to embed, loaded in a scratch document).
+ListCheckReport CheckExamInput(const PaperRequest& request = {});
 
 } // namespace quorvane

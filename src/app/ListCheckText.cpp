@@ -104,7 +104,15 @@ std::vector<std::string> DescribeListCheck(const ListCheckReport& report) {
         lines.push_back((image.questionNumber > 0
                              ? "question " + std::to_string(image.questionNumber) + ": "
                              : std::string("side mark: ")) +
-                        "missing image file " + image.path);
+                        (image.exists ? "image file " + image.path + " is not a regular file"
+                                      : "missing image file " + image.path));
+    }
+    if (report.entriesLeftOut > 0) {
+        lines.push_back(DescribeEntryLimit(report.entriesLeftOut));
+    }
+    lines.insert(lines.end(), report.titleWarnings.begin(), report.titleWarnings.end());
+    for (const std::string& refusal : report.refusals) {
+        lines.push_back("the build would refuse to start: " + refusal);
     }
     return lines;
 }

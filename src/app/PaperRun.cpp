@@ -1,17 +1,19 @@
 #include "app/PaperRun.h"
 
+#include "app/AnswerSheetRun.h"
 #include "app/BuildReportText.h"
 #include "app/ExamListFile.h"
 #include "app/ListCheckRun.h"
 #include "app/ListCheckText.h"
+#include "app/FormMapFiles.h"
 #include "app/PaperTitles.h"
 #include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
-#include "paper/DroppedQuestions.h"
-#include "paper/PaperDescription.h"
-#include "paper/PaperFonts.h"
-#include "paper/VerificationCache.h"
+#include "layout/DroppedQuestions.h"
+#include "layout/PaperDescription.h"
+#include "pdf/PaperFonts.h"
+#include "images/VerificationCache.h"
 
 #include <algorithm>
 #include <memory>
@@ -33,6 +35,8 @@ constexpr PaperKindInfo kPaperKinds[] = {
     {PaperKind::Student, "student", "quorv-student.pdf", &StudentPaper},
     {PaperKind::Solutions, "solutions", "quorv-solutions.pdf", &SolutionsPaper},
     {PaperKind::Key, "key", "quorv-key.pdf", &KeyPaper},
+    // Not a paper of the question flow: made by BuildAnswerSheet.
+    {PaperKind::AnswerSheet, "answer-sheet", "quorv-answer-sheet.pdf", nullptr},
 };
 
 constexpr std::string_view kOutputFolder = "/quorv";
@@ -62,11 +66,39 @@ std::vector<PaperKind> UniqueKinds(const std::vector<PaperKind>& kinds) {
     return unique;
 }
 
+bool AsksForForms(const PaperRequest& request) {
+    return request.formCount >= kMinForms;
+}
+
 // The run of a program started with no options: the specified paper, byte for byte, with the
 // fixed texts (the list's own title is not read) and no document information.
 bool IsSpecifiedRun(const PaperRequest& request) {
     return UniqueKinds(request.papers) == std::vector<PaperKind>{PaperKind::Teacher} &&
-           !request.title && !request.subtitle;
+           !request.title && !request.subtitle && !AsksForForms(request);
+}
+
+// The dealt forms as the answer sheet takes them: names and 1-based list numbers.
+std::vector<SheetForm> SheetForms(const ExamFormSet& set) {
+    std::vector<SheetForm> forms;
+    for (const ExamForm& form : set.forms) {
+        SheetForm sheet{std::string(1, form.letter), {}};
+        for (const std::size_t index : form.order) {
+            sheet.order.push_back(static_cast<int>(index + 1));
+        }
+        forms.push_back(std::move(sheet));
+    }
+    return forms;
+}
+
+// What the deal reads of each record, in the list's order.
+std::vector<FormQuestion> FormQuestionsOf(const ExamList& examList) {
+    std::vector<FormQuestion> questions;
+    questions.reserve(examList.size());
+    for (const auto& question : examList) {
+        questions.push_back(question ? FormQuestion{question->textKey, question->answerType}
+                                     : FormQuestion{});
+    }
+    return questions;
 }
 
 // Every paper but the teacher paper embeds its fonts; the teacher paper when asked.
@@ -75,7 +107,7 @@ bool EmbedsFonts(const PaperRequest& request, PaperKind kind) {
 }
 
 bool EmbedsFonts(const PaperRequest& request) {
-    return std::any_of(request.papers.begin(), request.papers.end(),
+    return AsksForForms(request) || std::any_of(request.papers.begin(), request.papers.end(),
                        [&request](PaperKind kind) { return EmbedsFonts(request, kind); });
 }
 
@@ -103,6 +135,7 @@ struct RunInputs {
     std::string outputFolder;
     std::string title; // CP949
     std::string subtitle;
+    std::string examId;
     bool documentInfo = false;
 };
 
@@ -129,14 +162,62 @@ QuestionSpan SpanOf(const CExamInfo& question) {
     return span;
 }
 
-// Lays out, draws and saves one paper; the records' placements are this paper's afterwards.
-PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examList,
-                       PaperRunResult& result, std::unordered_set<std::string>& toldImages) {
+// The list's records in a form's order for as long as it lives; back in the list's order after.
+class FormOrderedList {
+public:
+    FormOrderedList(ExamList& list, const ExamForm* form) : list(list), form(form) {
+        if (form == nullptr) {
+            return;
+        }
+        ExamList ordered;
+        ordered.reserve(list.size());
+        for (const std::size_t index : form->order) {
+            ordered.push_back(std::move(list[index]));
+        }
+        list.swap(ordered);
+    }
+    ~FormOrderedList() {
+        if (form == nullptr) {
+            return;
+        }
+        ExamList original(list.size());
+        for (std::size_t n = 0; n < form->order.size(); ++n) {
+            original[form->order[n]] = std::move(list[n]);
+        }
+        list.swap(original);
+    }
+    FormOrderedList(const FormOrderedList&) = delete;
+    FormOrderedList& operator=(const FormOrderedList&) = delete;
+
+    // The list number (1-based) of the form's question number; 0 stays 0.
+    int ListNumber(int number) const {
+        if (form == nullptr || number <= 0 || static_cast<std::size_t>(number) > form->order.size()) {
+            return number;
+        }
+        return static_cast<int>(form->order[static_cast<std::size_t>(number - 1)] + 1);
+    }
+
+private:
+    ExamList& list;
+    const ExamForm* form;
+};
+
+// Lays out, draws and saves one paper (of a form, when given); the records' placements are
+// this paper's afterwards.
+PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, const ExamForm* form,
+                       ExamList& listOrder, PaperRunResult& result,
+                       std::unordered_set<std::string>& toldImages) {
     PaperResult paper;
     paper.kind = kind;
-    paper.outputPath = inputs.outputFolder + "/" + std::string(PaperFileName(kind));
+    paper.form = form == nullptr ? 0 : form->letter;
+    paper.outputPath = inputs.outputFolder + "/" + PaperFileName(kind, paper.form);
+    const FormOrderedList ordered(listOrder, form);
+    ExamList& examList = listOrder;
     const std::unique_ptr<ExamPaperComposer> composer =
         MakeComposer(inputs.request, kind, inputs.programFolder, inputs.fonts);
+    if (form != nullptr) {
+        composer->formLabel = FormLabelCp949(form->letter);
+    }
     if (!composer->OpenDocument()) {
         const std::string reason =
             composer->OpenProblem().empty() ? kLibraryFailedMessage : composer->OpenProblem();
@@ -151,7 +232,8 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
         return paper;
     }
     if (const int dropped = composer->FirstDroppedQuestion(examList); dropped > 0) {
-        result.problems.push_back({BuildProblem::Kind::Pages, dropped, paper.outputPath,
+        result.problems.push_back({BuildProblem::Kind::Pages, ordered.ListNumber(dropped),
+                                   paper.outputPath,
                                    DescribePageLimit(dropped, composer->firstRefusedPage - 1)});
     }
     composer->DrawTitleBlock(inputs.title, inputs.subtitle);
@@ -166,15 +248,19 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
     composer->FreeDocument();
 
     paper.pageCount = composer->pageCount;
-    for (const auto& question : examList) {
-        paper.questionPages.push_back(question ? PagesOf(*question).first : 0);
-        paper.questionSpans.push_back(question ? SpanOf(*question) : QuestionSpan{});
+    paper.questionPages.resize(examList.size());
+    paper.questionSpans.resize(examList.size());
+    for (std::size_t n = 0; n < examList.size(); ++n) {
+        const std::size_t listIndex =
+            static_cast<std::size_t>(ordered.ListNumber(static_cast<int>(n + 1)) - 1);
+        paper.questionPages[listIndex] = examList[n] ? PagesOf(*examList[n]).first : 0;
+        paper.questionSpans[listIndex] = examList[n] ? SpanOf(*examList[n]) : QuestionSpan{};
     }
     const std::vector<std::string>& failed = composer->FailedImages();
     const std::vector<int>& numbers = composer->FailedImageQuestions();
     for (std::size_t i = 0; i < failed.size(); ++i) {
         if (toldImages.insert(failed[i]).second) {
-            const int number = i < numbers.size() ? numbers[i] : 0;
+            const int number = ordered.ListNumber(i < numbers.size() ? numbers[i] : 0);
             result.problems.push_back({BuildProblem::Kind::Image, number, failed[i],
                                        "cannot load the image file " + failed[i]});
         }
@@ -186,6 +272,59 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, ExamList& examLi
                                        (reason.empty() ? "" : ": " + reason)});
     }
     return paper;
+}
+
+// The form map beside the papers: its CSV file, then its PDF table.
+void BuildFormMap(const RunInputs& inputs, ExamList& examList, PaperRunResult& result) {
+    const std::string csvPath = inputs.outputFolder + "/" + kFormMapCsvName;
+    if (WriteFormMapCsv(csvPath, FormMapCsv(examList, result.forms))) {
+        result.formMapPaths.push_back(csvPath);
+    } else {
+        result.problems.push_back(
+            {BuildProblem::Kind::Save, 0, csvPath, "cannot write the form map to " + csvPath});
+    }
+
+    const std::string pdfPath = inputs.outputFolder + "/" + kFormMapPdfName;
+    const std::unique_ptr<ExamPaperComposer> composer =
+        MakeComposer(inputs.request, PaperKind::Key, inputs.programFolder, inputs.fonts);
+    composer->paper = &FormMapPaper();
+    if (!composer->OpenDocument()) {
+        const std::string reason =
+            composer->OpenProblem().empty() ? kLibraryFailedMessage : composer->OpenProblem();
+        result.problems.push_back(
+            {BuildProblem::Kind::Save, 0, pdfPath, reason + " (" + pdfPath + ")"});
+        return;
+    }
+    composer->DrawFormMap(examList, result.forms.forms);
+    composer->DrawTitleBlock(inputs.title, inputs.subtitle);
+    if (inputs.documentInfo) {
+        composer->SetDocumentInfo(inputs.title, inputs.subtitle, kCreator);
+    }
+    if (composer->SaveDocument(pdfPath)) {
+        result.formMapPaths.push_back(pdfPath);
+    } else {
+        result.problems.push_back({BuildProblem::Kind::Save, 0, pdfPath,
+                                   "cannot write the form map to " + pdfPath +
+                                       (composer->SaveFailure().empty()
+                                            ? ""
+                                            : ": " + composer->SaveFailure())});
+    }
+    composer->FreeDocument();
+}
+
+// The answer sheet of the run's exam, beside its papers.
+PaperResult BuildSheet(const RunInputs& inputs, const ExamList& examList, PaperRunResult& result) {
+    AnswerSheetJob job;
+    job.examId = inputs.examId;
+    job.title = inputs.title;
+    job.subtitle = inputs.subtitle;
+    job.choices = inputs.request.choices;
+    // Dealt forms, when the run deals them; else the request's own.
+    job.forms = result.forms.forms.empty() ? inputs.request.forms : SheetForms(result.forms);
+    job.fonts = inputs.fonts.value_or(PaperFontFiles{});
+    job.outputFolder = inputs.outputFolder;
+    job.creator = inputs.documentInfo ? kCreator : "";
+    return BuildAnswerSheet(job, examList, result.problems);
 }
 
 } // namespace
@@ -207,6 +346,23 @@ std::string_view PaperFileName(PaperKind kind) {
     return InfoOf(kind).fileName;
 }
 
+std::string PaperFileName(PaperKind kind, char form) {
+    std::string name(InfoOf(kind).fileName);
+    if (form != 0) {
+        const std::size_t dot = name.rfind('.');
+        name.insert(dot, std::string("-") + form);
+    }
+    return name;
+}
+
+bool PrintsListTitles(const PaperRequest& request) {
+    return !IsSpecifiedRun(request);
+}
+
+bool EmbedsAnyFonts(const PaperRequest& request) {
+    return EmbedsFonts(request);
+}
+
 PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>* cancel) {
     PaperRunResult result;
     // Refused before anything is read or written.
@@ -216,19 +372,25 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     }
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
-    if (request.title && !(title = Cp949FromUtf8(*request.title))) {
-        result.refusal = "the title cannot be written in CP949 (the PDF's Korean text)";
-        return result;
+    if (request.title) {
+        result.refusal = TitleOptionRefusal("title", *request.title, title);
     }
-    if (request.subtitle && !(subtitle = Cp949FromUtf8(*request.subtitle))) {
-        result.refusal = "the subtitle cannot be written in CP949 (the PDF's Korean text)";
+    if (result.refusal.empty() && request.subtitle) {
+        result.refusal = TitleOptionRefusal("subtitle", *request.subtitle, subtitle);
+    }
+    if (!result.refusal.empty()) {
         return result;
     }
     std::optional<PaperFontFiles> fonts;
     if (EmbedsFonts(request)) {
         fonts = FindPaperFonts(request.fontFolder);
-        if (!fonts->problem.empty()) {
-            result.refusal = fonts->problem;
+        // A font the library would refuse is refused here, before the first paper is written.
+        std::string problem = fonts->problem;
+        if (problem.empty()) {
+            LoadPaperFontsTrial(*fonts, problem);
+        }
+        if (!problem.empty()) {
+            result.refusal = problem;
             return result;
         }
     }
@@ -237,7 +399,7 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         return result;
     }
 
-    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, false};
+    RunInputs inputs{request, cancel, std::move(fonts), {}, {}, {}, {}, {}, false};
     inputs.programFolder =
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
@@ -249,12 +411,17 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     const ListCheckLimits checkLimits = PaperListCheckLimits(inputs.programFolder);
     const ExamListFile list = LoadExamListFile(inputs.programFolder, examList, &checkLimits);
     result.listPath = list.path;
+    inputs.examId = list.examId;
     result.listProblem = list.problem;
     result.listSyntax = list.syntax;
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
                                    DescribeListProblem(list.problem, list.path, list.encoding),
                                    list.problem});
+    }
+    if (list.entriesLeftOut > 0) {
+        result.problems.push_back({BuildProblem::Kind::Pages, static_cast<int>(kMaxExamEntries + 1),
+                                   list.path, DescribeEntryLimit(list.entriesLeftOut)});
     }
     for (const ListWarning& warning : list.warnings) {
         result.problems.push_back({BuildProblem::Kind::Check,
@@ -274,21 +441,61 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     inputs.title = ChooseText(title, specified ? std::nullopt : list.title, kPaperTitle);
     inputs.subtitle =
         ChooseText(subtitle, specified ? std::nullopt : list.subtitle, kPaperSubtitle);
+    // The list's texts, where they are printed: a lost character is told, a text too long to
+    // draw refuses the run before any paper is written.
+    if (!specified) {
+        for (const ListText& text : ListTexts(list, title, subtitle)) {
+            if (text.lossy) {
+                result.problems.push_back(
+                    {BuildProblem::Kind::Check, 0, list.path, LossyListTextWarning(text.member)});
+            }
+            if (std::string refusal =
+                    TitleLengthRefusal(text.member, "the exam list's", *text.cp949);
+                !refusal.empty()) {
+                result.refusal = std::move(refusal);
+                return result;
+            }
+        }
+    }
     result.title = Utf8FromCp949(inputs.title);
     result.subtitle = Utf8FromCp949(inputs.subtitle);
+
+    if (AsksForForms(request)) {
+        result.forms = DealExamForms(FormQuestionsOf(examList), ReadFileBytes(list.path),
+                                     request.seed, request.formCount);
+    }
 
     std::unordered_set<std::string> toldImages;
     EnsureDirectory(inputs.outputFolder);
     for (const PaperKind kind : UniqueKinds(request.papers)) {
-        if (Cancelled(cancel)) {
-            result.cancelled = true;
-            break;
+        // The teacher paper keeps the list's order and one answer sheet serves every form; the
+        // student, solutions and key papers are written per form.
+        std::vector<const ExamForm*> forms;
+        if (kind == PaperKind::Teacher || kind == PaperKind::AnswerSheet ||
+            result.forms.forms.empty()) {
+            forms.push_back(nullptr);
+        } else {
+            for (const ExamForm& form : result.forms.forms) {
+                forms.push_back(&form);
+            }
         }
-        result.papers.push_back(BuildPaper(inputs, kind, examList, result, toldImages));
-        if (Cancelled(cancel) && !result.papers.back().written) {
-            result.cancelled = true;
-            break;
+        for (const ExamForm* form : forms) {
+            if (Cancelled(cancel)) {
+                result.cancelled = true;
+                return result;
+            }
+            result.papers.push_back(
+                kind == PaperKind::AnswerSheet
+                    ? BuildSheet(inputs, examList, result)
+                    : BuildPaper(inputs, kind, form, examList, result, toldImages));
+            if (Cancelled(cancel) && !result.papers.back().written) {
+                result.cancelled = true;
+                return result;
+            }
         }
+    }
+    if (!result.forms.forms.empty()) {
+        BuildFormMap(inputs, examList, result);
     }
     return result;
 }

@@ -4,6 +4,8 @@
 // quorvane-build share. BuildExamPaper (BuildRun.h) stays the fixed run of the teacher paper.
 
 #include "app/BuildRun.h"
+#include "exam/ExamForms.h"
+#include "sheet/AnswerSheet.h"
 
 #include <atomic>
 #include <cstdint>
@@ -20,12 +22,20 @@ enum class PaperKind {
     Student,   // quorv-student.pdf: shared texts and questions, name fields on page 1
     Solutions, // quorv-solutions.pdf: every question's number, answer and explanation
     Key,       // quorv-key.pdf: every question's number and answer, packed densely
+    // quorv-answer-sheet.pdf: bubbles for the objective questions, boxes for the others, with
+    // its layout file quorv-answer-sheet.json beside it
+    AnswerSheet,
 };
 
+// The papers of the questions themselves, which the window shows.
 inline constexpr PaperKind kAllPaperKinds[] = {PaperKind::Teacher, PaperKind::Student,
                                                PaperKind::Solutions, PaperKind::Key};
+// What --paper all writes: those and the answer sheet.
+inline constexpr PaperKind kPaperKindsOfAll[] = {PaperKind::Teacher, PaperKind::Student,
+                                                 PaperKind::Solutions, PaperKind::Key,
+                                                 PaperKind::AnswerSheet};
 
-// "teacher", "student", "solutions", "key".
+// "teacher", "student", "solutions", "key", "answer-sheet".
 std::string_view PaperKindName(PaperKind kind);
 // What is told when the PDF library cannot open a document and no font is to blame.
 inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
@@ -34,6 +44,15 @@ inline constexpr char kLibraryFailedMessage[] = "PDF Library call fail!";
 std::optional<PaperKind> PaperKindFromName(std::string_view name);
 // The paper's file name in <user folder>/quorv/, e.g. "quorv-student.pdf".
 std::string_view PaperFileName(PaperKind kind);
+// The file name of a form's paper, e.g. "quorv-student-B.pdf"; form 0: PaperFileName(kind).
+std::string PaperFileName(PaperKind kind, char form);
+
+// The form map's file names in <user folder>/quorv/.
+inline constexpr char kFormMapCsvName[] = "quorv-forms.csv";
+inline constexpr char kFormMapPdfName[] = "quorv-forms.pdf";
+
+// The answer sheet's layout file, beside it.
+inline constexpr char kAnswerSheetLayoutFile[] = "quorv-answer-sheet.json";
 
 // What one run is asked to make. The defaults are the run of a program started with no
 // options: the teacher paper alone, on the platform's folders, with its specified fonts.
@@ -56,6 +75,17 @@ struct PaperRequest {
     // An exam list that cannot be read (any ExamListProblem) writes no paper: the files of
     // an earlier run stay as they were. Off: such a list gives papers without its questions.
     bool keepPapersOnListProblem = false;
+    // Exam forms (kMinForms to kMaxForms; 0: none): the student, solutions and key papers are
+    // written once per form, in its order, and the form map beside them. The teacher paper
+    // keeps the list's order.
+    int formCount = 0;
+    // Chooses the deal of the forms, with the exam list's bytes.
+    std::uint64_t seed = 0;
+    // The answer sheet's bubbles per objective question: 4 or 5.
+    int choices = 5;
+    // The exam's forms, for the answer sheet's form bubbles and layout file; empty: the single
+    // form "A" in exam list order.
+    std::vector<SheetForm> forms;
 };
 
 // Something the run could not use, for the user, with the question it concerns.
@@ -89,11 +119,13 @@ struct PaperResult {
     std::string outputPath;
     bool written = false; // the output file now holds this paper
     std::int32_t pageCount = 0;
-    // questionPages[i]: the page (1-based) on which question i + 1 starts in this paper; 0 when
-    // it is not on it.
+    // questionPages[i]: the page (1-based) on which the list's question i + 1 starts in this
+    // paper (on the answer sheet, its bubbles or box); 0 when it is not on it.
     std::vector<std::int32_t> questionPages;
     // questionSpans[i]: where question i + 1 begins, for showing it on the page.
     std::vector<QuestionSpan> questionSpans{};
+    // The form's letter ('A', 'B', ...); 0 for a paper of no form.
+    char form = 0;
 };
 
 struct PaperRunResult {
@@ -112,7 +144,18 @@ struct PaperRunResult {
     std::vector<BuildProblem> problems;
     // True when cancel was seen: papers not yet written were left as they were.
     bool cancelled = false;
+    // The forms dealt when forms were asked for: every form's order, and whether any stretch
+    // of the list could move (when none could, every form is in the list's order).
+    ExamFormSet forms;
+    // The form map files written (quorv-forms.csv, quorv-forms.pdf), each once written.
+    std::vector<std::string> formMapPaths;
 };
+
+// True when a paper of the request prints the exam list's title and subtitle (where no option
+// replaces them): every run but the one of a program started with no options.
+bool PrintsListTitles(const PaperRequest& request);
+// True when a paper of the request embeds its fonts.
+bool EmbedsAnyFonts(const PaperRequest& request);
 
 // Writes the papers of the request. Reads no process-wide folder setting, so runs on other
 // threads do not disturb each other. cancel, when given, is polled between steps; a paper

@@ -7,6 +7,7 @@
 #include "app/ListCheckText.h"
 #include "app/PaperRun.h"
 #include "fs/Folders.h"
+#include "fs/StandardDescriptors.h"
 
 #include <csignal>
 #include <cstdio>
@@ -20,6 +21,13 @@ using namespace quorvane;
 
 constexpr int kExitFailure = 1;
 
+// Standard output was closed when the program started: what is printed reaches nobody.
+bool outputClosed = false;
+
+bool OutputFailed() {
+    return std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || outputClosed;
+}
+
 void Tell(const std::string& line) {
     std::fprintf(stderr, "%s: %s\n", ProgramName(ProgramKind::Build), line.c_str());
 }
@@ -31,6 +39,10 @@ int BuildAskedPapers(const CommandLineOptions& options) {
     if (!result.refusal.empty()) {
         Tell(result.refusal);
         return kExitUsage;
+    }
+    if (!result.forms.forms.empty() && !result.forms.anyMovable) {
+        Tell("no question can move: every form is in the exam list's order (forms move only "
+             "questions next to others of the same answer type)");
     }
     bool unused = false;
     bool incomplete = false;
@@ -46,7 +58,10 @@ int BuildAskedPapers(const CommandLineOptions& options) {
         }
         allWritten = allWritten && paper.written;
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    for (const std::string& path : result.formMapPaths) {
+        std::printf("%s\n", path.c_str());
+    }
+    if (OutputFailed()) {
         Tell("cannot write to standard output");
         return kExitFailure;
     }
@@ -58,8 +73,8 @@ int BuildAskedPapers(const CommandLineOptions& options) {
 }
 
 // --check: what the build would find, on standard error; nothing is written.
-int RunCheck() {
-    const ListCheckReport report = CheckExamInput();
+int RunCheck(const CommandLineOptions& options) {
+    const ListCheckReport report = CheckExamInput(PaperRequestFrom(options));
     for (const std::string& line : DescribeListCheck(report)) {
         Tell(line);
     }
@@ -69,6 +84,9 @@ int RunCheck() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A closed standard descriptor would be taken by the next file opened, the paper's
+    // temporary file among them.
+    outputClosed = quorvane::OpenClosedStandardDescriptors().output;
     // A closed pipe on standard output must not kill the run before the paper is saved; the
     // failed write is noticed at the end instead.
     std::signal(SIGPIPE, SIG_IGN);
@@ -88,7 +106,7 @@ int main(int argc, char** argv) {
     }
     if (options.check) {
         ApplyFolderOverrides(options);
-        return RunCheck();
+        return RunCheck(options);
     }
     if (AsksForPapers(options)) {
         return BuildAskedPapers(options);
@@ -125,12 +143,12 @@ int main(int argc, char** argv) {
         return kExitFailure;
     }
     std::printf("%s\n", report.outputPath.c_str());
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    if (OutputFailed()) {
         Tell("cannot write to standard output; the paper is at " + report.outputPath);
         return kExitFailure;
     }
     // A paper cut short at the library's page limit is incomplete, --strict or not.
-    if (report.firstDroppedQuestion > 0) {
+    if (report.firstDroppedQuestion > 0 || report.entriesLeftOut > 0) {
         return kExitFailure;
     }
     return options.strict && !problems.empty() ? kExitFailure : EXIT_SUCCESS;

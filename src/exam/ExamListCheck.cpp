@@ -243,7 +243,7 @@ std::vector<ListWarning> CheckListValues(const JsonValue* root, const ListCheckL
         return warnings;
     }
     const JsonArrayRef entries = JsonGetArray(root->members, kExamListKey);
-    for (std::size_t index = 0; index < entries.size(); ++index) {
+    for (std::size_t index = 0; index < entries.size() && index < kMaxExamEntries; ++index) {
         EntryChecker(static_cast<int>(index + 1), limits, warnings).Check(*entries[index]);
     }
     return warnings;

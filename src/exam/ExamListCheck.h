@@ -56,6 +56,12 @@ struct ListWarning {
     ListEncoding encoding = ListEncoding::Cp949;
 };
 
+// The exam_list entries read (and checked): the first 100,000. An exam never comes near it; a
+// list beyond it (a million empty entries in a few megabytes) would otherwise take memory
+// without bound for questions no paper can hold. The entries after it are left out, and the
+// run reports them as it reports questions past the page limit.
+inline constexpr std::size_t kMaxExamEntries = 100000;
+
 struct ListCheckLimits {
     // The tallest column a section can have, in PDF points; a taller section is shrunk.
     double columnHeight = 0.0;

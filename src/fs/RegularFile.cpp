@@ -16,6 +16,8 @@ FileIdentity FileIdentity::Of(const struct stat& status) {
     identity.size = static_cast<std::uint64_t>(status.st_size);
     identity.modifiedSeconds = static_cast<std::int64_t>(status.st_mtim.tv_sec);
     identity.modifiedNanoseconds = static_cast<std::int64_t>(status.st_mtim.tv_nsec);
+    identity.changedSeconds = static_cast<std::int64_t>(status.st_ctim.tv_sec);
+    identity.changedNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_nsec);
     return identity;
 }
 
@@ -105,12 +107,16 @@ RegularFile::~RegularFile() {
 }
 
 bool RegularFile::ReadAll(char* into) const {
+    return ReadAt(0, into, static_cast<std::size_t>(identity.size));
+}
+
+bool RegularFile::ReadAt(std::uint64_t offset, char* into, std::size_t size) const {
     if (descriptor < 0) {
         return false;
     }
-    const auto size = static_cast<std::size_t>(identity.size);
     for (std::size_t done = 0; done < size;) {
-        const ssize_t count = pread(descriptor, into + done, size - done, static_cast<off_t>(done));
+        const ssize_t count =
+            pread(descriptor, into + done, size - done, static_cast<off_t>(offset + done));
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -120,6 +126,12 @@ bool RegularFile::ReadAll(char* into) const {
         done += static_cast<std::size_t>(count);
     }
     return true;
+}
+
+bool RegularFile::Unchanged() const {
+    struct stat status {};
+    return descriptor >= 0 && fstat(descriptor, &status) == 0 &&
+           FileIdentity::Of(status) == identity;
 }
 
 int RegularFile::Release() {

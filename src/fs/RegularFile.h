@@ -15,13 +15,17 @@
 namespace quorvane {
 
 // What tells one version of a file from another without reading it: the same device, inode,
-// size and modification time (to the nanosecond) are taken to mean the same bytes.
+// size, modification time and status change time (to the nanosecond) are taken to mean the same
+// bytes. The modification time can be set back by anyone who can write the file (touch -d); the
+// status change time cannot, and moves with every write.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    std::int64_t changedNanoseconds = 0;
 
     // The identity of the file that status (from stat or fstat) describes.
     static FileIdentity Of(const struct stat& status);
@@ -83,6 +87,18 @@ public:
     // Reads the file's first Identity().size bytes into into, which has room for them, from its
     // start whatever was read before. False when the read fails or the file has become shorter.
     bool ReadAll(char* into) const;
+
+    // Reads size bytes from offset into into, whatever was read before. False when the read
+    // fails or the file ends first.
+    bool ReadAt(std::uint64_t offset, char* into, std::size_t size) const;
+
+    // True when the open file still has the identity it had when it was opened (its status read
+    // from the descriptor now): no write, truncation or change of times since.
+    bool Unchanged() const;
+
+    // The open descriptor, still owned by this object; -1 when the file is not open or its
+    // stream was made.
+    int Descriptor() const { return stream == nullptr ? descriptor : -1; }
 
     // Gives up the open descriptor to the caller, who closes it; -1 when the file is not open
     // or its stream was made. Nothing is read through this object afterwards.

@@ -1,13 +1,11 @@
 #include "paper/ExamPaperComposer.h"
 
-#include "paper/DocumentFile.h"
-#include "paper/DroppedQuestions.h"
-#include "paper/FileReplacement.h"
-#include "paper/ImageVerifier.h"
-#include "paper/PaperImages.h"
-#include "paper/QuestionFlow.h"
+#include "paper/DocumentSave.h"
+#include "layout/DroppedQuestions.h"
+#include "images/ImageVerifier.h"
+#include "images/PaperImages.h"
+#include "layout/QuestionFlow.h"
 
-#include <cerrno>
 #include <cstring>
 
 namespace quorvane {
@@ -99,28 +97,7 @@ bool ExamPaperComposer::SaveDocument(const std::string& path) {
     if (!document) {
         return false;
     }
-    TakeLibraryError(); // an earlier error, already reported, is not the save's
-    const FileReplacementResult result = ReplaceFile(path, [this](int descriptor) {
-        return WriteDocumentFile(document.get(), descriptor, errors, saveFailure);
-    });
-    switch (result) {
-    case FileReplacementResult::Replaced:
-        return true;
-    case FileReplacementResult::WriteFailed: // its line has been printed
-        return false;
-    case FileReplacementResult::TemporaryNotMade:
-        // Reported as the library reports a file it cannot open: its line with errno.
-        saveFailure = std::strerror(errno);
-        errors.Report(HPDF_FILE_OPEN_ERROR, static_cast<HPDF_STATUS>(errno));
-        break;
-    case FileReplacementResult::CloseFailed:
-    case FileReplacementResult::RenameFailed:
-        saveFailure = std::strerror(errno);
-        errors.Report(HPDF_FILE_IO_ERROR, static_cast<HPDF_STATUS>(errno));
-        break;
-    }
-    TakeLibraryError();
-    return false;
+    return SaveDocumentReplacing(document.get(), path, errors, saveFailure);
 }
 
 const std::string& ExamPaperComposer::SaveFailure() const {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "exam/CExamInfo.h"
-#include "paper/LibraryErrors.h"
-#include "paper/PaperDescription.h"
-#include "paper/PaperFonts.h"
+#include "exam/ExamForms.h"
+#include "images/ImageLoader.h"
+#include "pdf/LibraryErrors.h"
+#include "layout/PaperDescription.h"
+#include "pdf/PaperFonts.h"
 
 #include <hpdf.h>
 
@@ -17,14 +19,7 @@ namespace quorvane {
 
 class ImageVerifier;
 class PaperImages;
-
-// Which PNG loader the drawing pass uses.
-enum class ImageLoader {
-    PassThrough, // compressed PNG data embedded unchanged where the file allows it, every
-                 // other file decoded with libpng and embedded as 8-bit samples
-    Library,     // every file decoded and embedded as 8-bit samples, as the library's own
-                 // PNG loader embedded them (that loader itself is no longer used)
-};
+struct DrawnBlock;
 
 // The one PDF document of an exam paper: opened, laid out, drawn, saved and released once.
 // After OpenDocument a library error never stops the paper: it is printed, recorded and
@@ -83,6 +78,11 @@ public:
     // Draws every placed image with its question's number, stars and side mark.
     void DrawQuestions(const ExamList& examList);
 
+    // The form map instead of questions: a table in list order of each question's number on
+    // every form, its answer type and its answer image, small. Adds its own pages; call it on
+    // an open document with paper = &FormMapPaper(), then DrawTitleBlock.
+    void DrawFormMap(const ExamList& examList, const std::vector<ExamForm>& forms);
+
     bool HasDocument() const;
     // Paths of the image files that could not be loaded, in drawing order.
     const std::vector<std::string>& FailedImages() const;
@@ -116,6 +116,9 @@ public:
     // The font files already found (in fontFolder) by whoever makes several papers, so that
     // each paper does not look them up again; absent: OpenDocument finds them.
     std::optional<PaperFontFiles> foundFontFiles;
+    // The form this paper is of (CP949, e.g. "B형"): boxed at the right of the title and
+    // beside every page number. Empty: the paper has no forms, and neither is drawn.
+    std::string formLabel;
     // Which paper of the exam this is: its columns, sections and marks. Not owned.
     const PaperDescription* paper = &TeacherPaper();
     // The folder holding qvd/, for the side mark; absent: GetProgramAppFolder().
@@ -140,7 +143,7 @@ private:
                           float height);
     void DrawImagePlaceholder(const std::string& path, HPDF_Page page, double x, double y,
                               double width, double height);
-    void DrawQuestion(int number, const CExamInfo& question);
+    void DrawBlock(int number, const CExamInfo& question, const DrawnBlock& block);
     void DrawMarks(int number, const CExamInfo& question, const SectionPlacement& placement,
                    float top);
     void DrawQuestionNumber(int number, const SectionPlacement& placement, float top);
@@ -153,6 +156,9 @@ private:
                       const std::string& text);
     void DrawPaperLabel(HPDF_Page page, HPDF_Font font);
     void DrawNameFields(HPDF_Page page, HPDF_Font font);
+    void DrawFormBox(HPDF_Page page, HPDF_Font font);
+    void DrawPageFormLabel(HPDF_Page page);
+    void DrawFormMapHeader(HPDF_Page page, HPDF_Font font, const std::vector<ExamForm>& forms);
 
     DocumentHandle document;
     LibraryErrorLog errors;

@@ -3,9 +3,9 @@
 #include "paper/ExamPaperComposer.h"
 
 #include "paper/PageDrawing.h"
-#include "paper/PaperGeometry.h"
-#include "paper/PaperStyle.h"
-#include "paper/TitleBlockLayout.h"
+#include "layout/PaperGeometry.h"
+#include "layout/PaperStyle.h"
+#include "layout/TitleBlockLayout.h"
 
 #include <array>
 #include <cstdio>
@@ -23,8 +23,8 @@ double TextWidth(HPDF_Font font, const std::string& text, float size) {
 }
 
 // The title block's size for a text, smaller where the text would run past the rules.
-float FittingSize(HPDF_Font font, const std::string& text, float size) {
-    return FittedFontSize(size, TextWidth(font, text, size), kTitleMaxWidth);
+float FittingSize(HPDF_Font font, const std::string& text, float size, double available) {
+    return FittedFontSize(size, TextWidth(font, text, size), available);
 }
 
 } // namespace
@@ -70,6 +70,9 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
         ShowTextAt(page, kPageNumberX, kPageNumberY, PaperText(number));
         TakeLibraryError();
     }
+    if (!formLabel.empty()) {
+        DrawPageFormLabel(page);
+    }
     return page;
 }
 
@@ -99,10 +102,12 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
     // Measured and shown in the font's encoding.
     const std::string titleText = PaperText(title);
     const std::string subtitleText = PaperText(subtitle);
-    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, titleText, kTitleFontSize));
+    // The form's box takes the right end of the block from the title.
+    const double available = formLabel.empty() ? kTitleMaxWidth : kFormTitleMaxWidth;
+    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, titleText, kTitleFontSize, available));
     HPDF_Page_SetRGBFill(page, kTitleColour.red, kTitleColour.green, kTitleColour.blue);
     ShowTextAt(page, kTitleX, kTitleY, titleText);
-    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, subtitleText, kSubtitleFontSize));
+    HPDF_Page_SetFontAndSize(page, font, FittingSize(font, subtitleText, kSubtitleFontSize, available));
     HPDF_Page_SetGrayFill(page, kSubtitleGray);
     ShowTextAt(page, kTitleX, kSubtitleY, subtitleText);
     TakeLibraryError();
@@ -112,6 +117,50 @@ void ExamPaperComposer::DrawTitleBlock(const std::string& title, const std::stri
     if (paper->nameFields) {
         DrawNameFields(page, font);
     }
+    if (!formLabel.empty()) {
+        DrawFormBox(page, font);
+    }
+}
+
+void ExamPaperComposer::DrawFormBox(HPDF_Page page, HPDF_Font font) {
+    const std::string text = PaperText(formLabel);
+    const double boxLeft = kFormBoxRight - kFormBoxWidth;
+    const float size = FittingSize(font, text, kFormLabelFontSize, kFormBoxWidth - 2 * kFormBoxGap);
+    HPDF_Page_SetGrayStroke(page, 0.0f);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFormBoxLineWidth));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(boxLeft), static_cast<HPDF_REAL>(kFormBoxBottom),
+                        static_cast<HPDF_REAL>(kFormBoxWidth), static_cast<HPDF_REAL>(kFormBoxHeight));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_SetFontAndSize(page, font, size);
+    HPDF_Page_SetGrayFill(page, 0.0f);
+    // Centred in the box; the baseline a third of the size below the box's middle.
+    const double x = boxLeft + (kFormBoxWidth - TextWidth(font, text, size)) / 2;
+    const double y = kFormBoxBottom + kFormBoxHeight / 2 - size / 3;
+    ShowTextAt(page, x, y, text);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth));
+    TakeLibraryError();
+}
+
+void ExamPaperComposer::DrawPageFormLabel(HPDF_Page page) {
+    HPDF_Font font = PaperFont(PaperFontRole::Title);
+    if (font == nullptr) {
+        return;
+    }
+    const std::string text = PaperText(formLabel);
+    const double width = TextWidth(font, text, kPageFormLabelFontSize);
+    const double x = kPageNumberX - kPageFormLabelGap - width;
+    HPDF_Page_SetFontAndSize(page, font, kPageFormLabelFontSize);
+    HPDF_Page_SetGrayFill(page, 0.0f);
+    ShowTextAt(page, x, kPageNumberY, text);
+    HPDF_Page_SetGrayStroke(page, 0.0f);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth * 2));
+    HPDF_Page_Rectangle(page, static_cast<HPDF_REAL>(x - kPageFormBoxPadding),
+                        static_cast<HPDF_REAL>(kPageNumberY - kPageFormBoxPadding - 1.0),
+                        static_cast<HPDF_REAL>(width + 2 * kPageFormBoxPadding),
+                        static_cast<HPDF_REAL>(kPageFormLabelFontSize + kPageFormBoxPadding));
+    HPDF_Page_Stroke(page);
+    HPDF_Page_SetLineWidth(page, static_cast<HPDF_REAL>(kFrameLineWidth));
+    TakeLibraryError();
 }
 
 void ExamPaperComposer::DrawPaperLabel(HPDF_Page page, HPDF_Font font) {

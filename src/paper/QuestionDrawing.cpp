@@ -5,12 +5,12 @@
 
 #include "exam/SectionNames.h"
 #include "fs/Folders.h"
-#include "paper/DrawnImages.h"
-#include "paper/ImageVerifier.h"
+#include "layout/DrawnImages.h"
+#include "images/ImageVerifier.h"
 #include "paper/PageDrawing.h"
-#include "paper/PaperGeometry.h"
-#include "paper/PaperImages.h"
-#include "paper/PaperStyle.h"
+#include "layout/PaperGeometry.h"
+#include "images/PaperImages.h"
+#include "layout/PaperStyle.h"
 #include "json/CodePage949.h"
 
 #include <cstdio>
@@ -39,16 +39,6 @@ double MarkX(const PaperDescription& paper, const SectionPlacement& placement) {
     return paper.grid->markX[static_cast<std::size_t>(ColumnOf(*paper.grid, placement.x))];
 }
 
-const std::string& ImagePath(const CExamInfo& question, std::string_view section) {
-    if (section == kSectionText) {
-        return question.textImagePath;
-    }
-    if (section == kSectionAnswer) {
-        return question.answerImagePath;
-    }
-    return question.explainImagePath;
-}
-
 } // namespace
 
 void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
@@ -57,56 +47,30 @@ void ExamPaperComposer::DrawQuestions(const ExamList& examList) {
     }
     images = std::make_unique<PaperImages>(document.get(), imageLoader, shareImages, errors,
                                            failedImages);
+    // One walk over what the flow placed: the files to verify ahead and the drawing both.
+    const std::vector<DrawnBlock> blocks = DrawnBlocks(examList, *paper);
     if (imageLoader == ImageLoader::PassThrough && verifyImages) {
-        verifier = std::make_unique<ImageVerifier>(
-            DrawnImagePaths(examList, showAnswers, showExplanations, SideMarkPath()),
-            verificationCacheFile);
+        verifier = std::make_unique<ImageVerifier>(DrawnImagePaths(blocks, *paper, SideMarkPath()),
+                                                   verificationCacheFile);
         images->VerifyWith(verifier.get());
     }
-    for (std::size_t index = 0; index < examList.size(); ++index) {
-        if (const CExamInfo* question = examList[index].get()) {
-            DrawQuestion(static_cast<int>(index + 1), *question);
-        }
-        // Every image that failed while this question was drawn was one of its own.
-        failedImageQuestions.resize(failedImages.size(), static_cast<int>(index + 1));
+    for (const DrawnBlock& block : blocks) {
+        const int number = static_cast<int>(block.question + 1);
+        DrawBlock(number, *examList[block.question], block);
+        // Every image that failed while this block was drawn was its question's.
+        failedImageQuestions.resize(failedImages.size(), number);
     }
     if (verifier) {
         verifier->Finish(); // once, after the last question: the helper works for the whole pass
     }
 }
 
-// The paper's steps in order; that order is also the stacking order on the page.
-void ExamPaperComposer::DrawQuestion(int number, const CExamInfo& question) {
-    for (const SectionStep& step : paper->steps) {
-        if (step.section == kSectionQuestion) {
-            const SectionPlacement* exam = question.GetPlacement(kSectionExam);
-            if (exam == nullptr) {
-                return; // a question not laid out: nothing after its text is drawn
-            }
-            DrawSectionImage(question.examImagePath, exam, step.width,
-                             question.GetPrintHeight(kSectionExam));
-            if (step.carriesMarks) {
-                DrawMarks(number, question, *exam, BlockTop(question, kSectionExam, *exam));
-            }
-            if (const SectionPlacement* objective = question.GetPlacement(kSectionObj)) {
-                DrawSectionImage(question.objectiveImagePath, objective, step.width,
-                                 question.GetPrintHeight(kSectionObj));
-            }
-            continue;
-        }
-        const bool drawn = step.section == kSectionText      ? question.textKey > 0
-                           : step.section == kSectionAnswer  ? showAnswers
-                           : step.section == kSectionExplain ? showExplanations
-                                                             : false;
-        if (!drawn) {
-            continue;
-        }
-        const SectionPlacement* placement = question.GetPlacement(step.section);
-        DrawSectionImage(ImagePath(question, step.section), placement, step.width,
-                         question.GetPrintHeight(step.section));
-        if (step.carriesMarks && placement != nullptr) {
-            DrawMarks(number, question, *placement, BlockTop(question, step.section, *placement));
-        }
+// Blocks come in the paper's steps' order, which is also the stacking order on the page.
+void ExamPaperComposer::DrawBlock(int number, const CExamInfo& question, const DrawnBlock& block) {
+    DrawSectionImage(*block.path, block.placement, block.width, block.height);
+    if (block.carriesMarks) {
+        DrawMarks(number, question, *block.placement,
+                  BlockTop(question, block.section, *block.placement));
     }
 }
 

@@ -2,10 +2,13 @@
 #include "app/BuildRun.h"
 
 #include "AppTestSupport.h"
+#include "app/BuildReportText.h"
 #include "fs/Folders.h"
 #include "json/CodePage949.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quorvane {
 namespace {
@@ -197,6 +200,34 @@ TEST_F(BuildRunTest, WithoutADocumentRecordsAreLoadedAndNothingIsWritten) {
     EXPECT_EQ(examList.size(), 2u);
     EXPECT_FALSE(report.written);
     EXPECT_FALSE(fs::exists(outputFile()));
+}
+
+TEST_F(BuildRunTest, EntriesPastTheCapMakeNoRecordAndAreReported) {
+    struct Row {
+        std::size_t entries;
+        std::size_t leftOut;
+    };
+    for (const Row& row : {Row{kMaxExamEntries, 0}, Row{kMaxExamEntries + 2, 2}}) {
+        SCOPED_TRACE(row.entries);
+        std::string list = R"({"exam_list":[)";
+        for (std::size_t i = 0; i < row.entries; ++i) {
+            list += i == 0 ? "{}" : ",{}";
+        }
+        WriteFile(listFile(), list + "]}");
+        examList.clear();
+        ExamPaperComposer composer; // never opened: the layout alone runs
+        const BuildReport report = BuildExamPaper(composer, examList);
+        EXPECT_EQ(examList.size(), std::min(row.entries, kMaxExamEntries));
+        EXPECT_EQ(report.entriesLeftOut, row.leftOut);
+        // The check stops at the same entry: one warning per record read, none for the rest.
+        EXPECT_EQ(report.listWarnings.size(), examList.size());
+        const std::vector<std::string> lines = DescribeProblems(report);
+        const bool told = std::find(lines.begin(), lines.end(),
+                                    "the exam list has 2 entries more than the 100000 that are "
+                                    "read: question 100001 and every question after it are "
+                                    "missing") != lines.end();
+        EXPECT_EQ(told, row.leftOut > 0);
+    }
 }
 
 TEST(PaperTexts, TitleAndSubtitleAreTheKoreanTextsInCp949) {

@@ -99,6 +99,39 @@ TEST(CommandLine, EmbeddedFontsAndTheirFolder) {
     }
 }
 
+TEST(CommandLine, ChoicesOfTheAnswerSheet) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int choices; // 0: refused
+    };
+    const Row rows[] = {
+        {"default", {}, 5},
+        {"four", {"--choices", "4"}, 4},
+        {"five, with =", {"--choices=5"}, 5},
+        {"last wins", {"--choices", "4", "--choices", "5"}, 5},
+        {"three", {"--choices", "3"}, 0},
+        {"six", {"--choices=6"}, 0},
+        {"not a number", {"--choices", "four"}, 0},
+        {"missing", {"--choices"}, 0},
+    };
+    for (const ProgramKind kind : {ProgramKind::Build, ProgramKind::Window}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            const CommandLineParse parse = ParseCommandLine(row.args, kind);
+            if (row.choices == 0) {
+                EXPECT_NE(parse.error.find("--choices"), std::string::npos) << parse.error;
+                continue;
+            }
+            EXPECT_EQ(parse.error, "");
+            EXPECT_EQ(parse.options.choices, row.choices);
+            EXPECT_EQ(PaperRequestFrom(parse.options).choices, row.choices);
+            // Alone it asks for no paper: the run stays the specified one.
+            EXPECT_FALSE(AsksForPapers(parse.options));
+        }
+    }
+}
+
 TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     struct Row {
         const char* name;
@@ -207,10 +240,16 @@ TEST(CommandLine, PapersAndTitles) {
          {Student, Teacher},
          std::nullopt,
          std::nullopt},
-        {"all",
+        {"all: the four papers and the answer sheet",
          ProgramKind::Build,
          {"--paper", "all"},
-         {Teacher, Student, Solutions, Key},
+         {Teacher, Student, Solutions, Key, AnswerSheet},
+         std::nullopt,
+         std::nullopt},
+        {"the answer sheet",
+         ProgramKind::Window,
+         {"--paper=answer-sheet"},
+         {AnswerSheet},
          std::nullopt,
          std::nullopt},
         {"titles, last wins",
@@ -234,7 +273,7 @@ TEST(CommandLine, PapersAndTitles) {
                   row.papers.empty() ? std::vector<PaperKind>{Teacher} : row.papers);
         EXPECT_EQ(request.title, row.title);
     }
-    for (const char* refused : {"answers", "ALL", ""}) {
+    for (const char* refused : {"answers", "ALL", "", "answer_sheet"}) {
         SCOPED_TRACE(refused);
         EXPECT_NE(ParseCommandLine({"--paper", refused}, ProgramKind::Build).error, "");
     }
@@ -242,6 +281,68 @@ TEST(CommandLine, PapersAndTitles) {
     for (const char* option : {"--paper KIND", "--title TEXT", "--subtitle TEXT"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+}
+
+} // namespace
+} // namespace quorvane
+
+namespace quorvane {
+namespace {
+
+TEST(CommandLine, FormsAndTheirSeed) {
+    struct Row {
+        std::vector<std::string> args;
+        std::optional<int> forms;
+        std::uint64_t seed;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {{"--forms", "2"}, 2, 0, true},
+        {{"--forms=5", "--seed", "12"}, 5, 12, true},
+        {{"--forms", "3", "--forms", "4"}, 4, 0, true},
+        {{"--seed", "18446744073709551615", "--forms", "2"}, 2, 18446744073709551615ULL, true},
+        {{"--forms", "1"}, std::nullopt, 0, false},
+        {{"--forms", "6"}, std::nullopt, 0, false},
+        {{"--forms", "two"}, std::nullopt, 0, false},
+        {{"--forms"}, std::nullopt, 0, false},
+        {{"--seed", "-1", "--forms", "2"}, std::nullopt, 0, false},
+        {{"--seed", "x"}, std::nullopt, 0, false},
+    };
+    for (const Row& row : rows) {
+        std::string joined;
+        for (const std::string& arg : row.args) {
+            joined += arg + " ";
+        }
+        SCOPED_TRACE(joined);
+        for (const ProgramKind kind : {ProgramKind::Build, ProgramKind::Window}) {
+            const CommandLineParse parse = ParseCommandLine(row.args, kind);
+            EXPECT_EQ(parse.error.empty(), row.accepted) << parse.error;
+            if (row.accepted) {
+                EXPECT_EQ(parse.options.forms, row.forms);
+                EXPECT_EQ(parse.options.seed, row.seed);
+            }
+        }
+    }
+}
+
+TEST(CommandLine, FormsAskForEveryPaperUnlessPapersAreNamed) {
+    const CommandLineParse alone = ParseCommandLine({"--forms", "3", "--seed", "9"}, ProgramKind::Build);
+    ASSERT_EQ(alone.error, "");
+    EXPECT_TRUE(AsksForPapers(alone.options));
+    const PaperRequest all = PaperRequestFrom(alone.options);
+    EXPECT_EQ(all.papers, std::vector<PaperKind>(std::begin(kPaperKindsOfAll), std::end(kPaperKindsOfAll)));
+    EXPECT_EQ(all.formCount, 3);
+    EXPECT_EQ(all.seed, 9U);
+
+    const CommandLineParse named =
+        ParseCommandLine({"--paper", "key", "--forms", "2"}, ProgramKind::Build);
+    ASSERT_EQ(named.error, "");
+    EXPECT_EQ(PaperRequestFrom(named.options).papers, std::vector<PaperKind>{PaperKind::Key});
+
+    const CommandLineParse none = ParseCommandLine({"--seed", "4"}, ProgramKind::Build);
+    ASSERT_EQ(none.error, "");
+    EXPECT_EQ(PaperRequestFrom(none.options).formCount, 0);
+    EXPECT_FALSE(AsksForPapers(none.options));
 }
 
 } // namespace

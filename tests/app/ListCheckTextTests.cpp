@@ -96,7 +96,12 @@ TEST(ListCheckText, CheckLinesAreTheListProblemWarningsAndMissingImages) {
     report.listProblem = ExamListProblem::NotJson;
     report.listEncoding = ListEncoding::Utf16LittleEndian;
     report.warnings.push_back(Warning(ListWarningKind::NoAnswerType, 1, "answer_type_list", ""));
-    report.missingImages = {{1, "/p/a.png"}, {0, "/p/qvd/A001400721.png"}};
+    report.missingImages = {
+        {1, "/p/a.png"}, {0, "/p/qvd/A001400721.png"}, {2, "/p/fifo.png", true}};
+    report.entriesLeftOut = 3;
+    report.titleWarnings = {"warning: exam list, title: it holds characters CP949 has no code "
+                            "for; they are printed as \"?\""};
+    report.refusals = {"the title is too long to draw (65536 bytes as UTF-8; at most 65535)"};
     EXPECT_FALSE(report.Clean());
     EXPECT_EQ(DescribeListCheck(report),
               (std::vector<std::string>{
@@ -105,7 +110,14 @@ TEST(ListCheckText, CheckLinesAreTheListProblemWarningsAndMissingImages) {
                   "warning: question 1, answer_type_list: no answer type: the question gets no "
                   "heights",
                   "question 1: missing image file /p/a.png",
-                  "side mark: missing image file /p/qvd/A001400721.png"}));
+                  "side mark: missing image file /p/qvd/A001400721.png",
+                  "question 2: image file /p/fifo.png is not a regular file",
+                  "the exam list has 3 entries more than the 100000 that are read: question "
+                  "100001 and every question after it are missing",
+                  "warning: exam list, title: it holds characters CP949 has no code for; they "
+                  "are printed as \"?\"",
+                  "the build would refuse to start: the title is too long to draw (65536 bytes "
+                  "as UTF-8; at most 65535)"}));
 
     using Dirty = void (*)(ListCheckReport&);
     const Dirty dirties[] = {
@@ -114,6 +126,9 @@ TEST(ListCheckText, CheckLinesAreTheListProblemWarningsAndMissingImages) {
         [](ListCheckReport& r) {
             r.missingImages.push_back({2, "/x"});
         },
+        [](ListCheckReport& r) { r.entriesLeftOut = 1; },
+        [](ListCheckReport& r) { r.titleWarnings.push_back("w"); },
+        [](ListCheckReport& r) { r.refusals.push_back("r"); },
     };
     for (const Dirty dirty : dirties) {
         ListCheckReport one = clean;

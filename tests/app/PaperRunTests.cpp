@@ -3,7 +3,7 @@
 
 #include "AppTestSupport.h"
 #include "fs/Folders.h"
-#include "paper/PdfReadBack.h"
+#include "support/PdfReadBack.h"
 #include "json/CodePage949.h"
 
 #include <gtest/gtest.h>

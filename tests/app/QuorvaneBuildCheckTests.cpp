@@ -120,6 +120,81 @@ TEST_F(QuorvaneBuildCheckTest, CheckNamesEveryKindOfProblemAndWritesNothing) {
     EXPECT_FALSE(fs::exists(userFolder()));
 }
 
+TEST_F(QuorvaneBuildCheckTest, CheckSaysWhatWouldRefuseTheBuild) {
+    const fs::path fonts = temp.path / "fonts";
+    fs::create_directories(fonts);
+    fs::copy_file("/usr/share/fonts/truetype/nanum/NanumGothicCodingBold.ttf",
+                  fonts / "NanumGothicCodingBold.ttf");
+    ASSERT_EQ(mkfifo((fonts / "NanumGothicBold.ttf").c_str(), 0600), 0);
+    const std::string tooLong(65536, 'a');
+    const std::string sound = ListOf(kSoundEntry);
+    const std::string longTitle = "{\"title\":\"" + tooLong + "\"," + sound.substr(1);
+    const std::string lossyTitle = R"({"title":"\ud83d\ude00",)" + sound.substr(1);
+    struct Row {
+        const char* name;
+        std::string list;
+        std::vector<std::string> extra;
+        std::vector<std::string> told; // every line, without the program's name
+    };
+    const std::vector<Row> rows = {
+        {"sound", sound, {"--paper", "all"}, {}},
+        {"--title too long",
+         sound,
+         {"--title", tooLong},
+         {"the build would refuse to start: the title is too long to draw (65536 bytes as UTF-8; "
+          "at most 65535)"}},
+        {"--subtitle outside CP949",
+         sound,
+         {"--subtitle", "\xF0\x9F\x98\x80"},
+         {"the build would refuse to start: the subtitle cannot be written in CP949 (the PDF's "
+          "Korean text)"}},
+        {"the list's title too long where it is printed",
+         longTitle,
+         {"--paper", "key"},
+         {"the build would refuse to start: the exam list's title is too long to draw (65536 "
+          "bytes as UTF-8; at most 65535)"}},
+        {"the list's title where the default run does not print it", longTitle, {}, {}},
+        {"the list's title outside CP949",
+         lossyTitle,
+         {"--paper", "student"},
+         {"warning: exam list, title: it holds characters CP949 has no code for; they are "
+          "printed as \"?\""}},
+        {"a FIFO for a font",
+         sound,
+         {"--paper", "student", "--font-folder", fonts.string()},
+         {"the build would refuse to start: cannot load the font file " +
+          (fonts / "NanumGothicBold.ttf").string() + ": it is not a regular file"}},
+        {"the same font folder, no font embedded", sound, {"--font-folder", fonts.string()}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(listFile(), row.list);
+        std::vector<std::string> args{"--check"};
+        args.insert(args.end(), row.extra.begin(), row.extra.end());
+        const ProcessResult result = Run(args);
+        EXPECT_EQ(result.exitCode, row.told.empty() ? 0 : 1);
+        std::vector<std::string> told;
+        for (const std::string& line : row.told) {
+            told.push_back(kTold + line);
+        }
+        EXPECT_EQ(Lines(result.err), told);
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(userFolder()));
+    }
+}
+
+TEST_F(QuorvaneBuildCheckTest, CheckCallsAFifoImageNoRegularFile) {
+    const fs::path answer = fs::path(examFolder("305")) / "305-print-obj-answer.png";
+    fs::remove(answer);
+    ASSERT_EQ(mkfifo(answer.c_str(), 0600), 0);
+    WriteFile(listFile(), ListOf(kSoundEntry));
+    const ProcessResult result = Run({"--check"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(Lines(result.err),
+              std::vector<std::string>{std::string(kTold) + "question 1: image file " +
+                                       answer.string() + " is not a regular file"});
+}
+
 TEST_F(QuorvaneBuildCheckTest, CheckOfWholeListsAndForeignEncodings) {
     const std::string list = listFile().string();
     const std::string sideMark = (programFolder() / "qvd" / "A001400721.png").string();
@@ -249,14 +324,28 @@ std::optional<uid_t> UnknownUserId() {
     return std::nullopt;
 }
 
-// Runs the program as that user with only PATH in its environment, output into scratch.
-ProcessResult RunAsUserWithoutHome(uid_t uid, const std::vector<std::string>& args,
-                                   const fs::path& scratch) {
+// Whether a user sharing no group with the owners can pass through every folder that holds
+// folder (the folder itself excluded).
+bool OthersCanReachInto(const fs::path& folder) {
+    for (fs::path above = folder.parent_path();; above = above.parent_path()) {
+        struct stat status {};
+        if (stat(above.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) {
+            return false;
+        }
+        if (above == above.root_path()) {
+            return true;
+        }
+    }
+}
+
+// Runs program as that user with only PATH in its environment, output into scratch.
+ProcessResult RunAsUserWithoutHome(uid_t uid, const fs::path& program,
+                                   const std::vector<std::string>& args, const fs::path& scratch) {
     testing::RunOptions options;
     options.user = uid;
     options.inheritEnvironment = false;
     options.setEnvironment = {"PATH=/usr/bin:/bin"};
-    return testing::RunProcess(kBuildProgram, args, scratch, options);
+    return testing::RunProcess(program.string(), args, scratch, options);
 }
 
 TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {
@@ -264,8 +353,21 @@ TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {
     if (geteuid() != 0 || !uid) {
         GTEST_SKIP() << "needs root to run as a user without a password entry";
     }
-    // The user must reach the program folder, the scratch files and the user folder.
-    for (const fs::path& folder : {temp.path, programFolder(), scratch()}) {
+    if (!OthersCanReachInto(temp.path)) {
+        GTEST_SKIP() << "another user cannot reach the temporary folder " << temp.path
+                     << " (a folder above it is closed to others); set TMPDIR to one they can";
+    }
+    // The user must reach the program, the program folder, the scratch files and the user
+    // folder. The program is run from a copy here: the build folder may sit where other users
+    // cannot go (a checkout in /root, say).
+    const fs::path program = temp.path / "bin" / "quorvane-build";
+    fs::create_directories(program.parent_path());
+    fs::copy_file(kBuildProgram, program);
+    constexpr fs::perms kOthersRun = fs::perms::owner_all | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read |
+                                     fs::perms::others_exec;
+    fs::permissions(program, kOthersRun);
+    for (const fs::path& folder : {temp.path, programFolder(), scratch(), program.parent_path()}) {
         fs::permissions(folder, fs::perms::all);
     }
     fs::create_directories(userFolder());
@@ -291,7 +393,7 @@ TEST_F(QuorvaneBuildCheckTest, NoUserFolderIsRefusedBeforeAnythingIsWritten) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         fs::remove_all(userFolder() / "quorv");
-        const ProcessResult result = RunAsUserWithoutHome(*uid, row.args, scratch());
+        const ProcessResult result = RunAsUserWithoutHome(*uid, program, row.args, scratch());
         EXPECT_EQ(result.exitCode, row.exitCode);
         if (row.exitCode == 2) {
             EXPECT_EQ(result.out, "");

@@ -1,11 +1,14 @@
 // quorvane-build run as the user runs it, on temporary program and user folders.
 #include "AppTestSupport.h"
 #include "BuildFolderTest.h"
+#include "support/PatchedFont.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <regex>
@@ -330,6 +333,56 @@ TEST_F(QuorvaneBuildTest, AFontThatCannotBeFoundWritesNothing) {
     }
 }
 
+TEST_F(QuorvaneBuildTest, AHostileFontFileIsRefusedBeforeAnythingIsWritten) {
+    WriteFile(listFile(), kOneQuestionList);
+    const std::string font = testing::ReadFontBytes(testing::kNanumGothicBold);
+    struct Row {
+        const char* name;
+        std::string content; // empty: a FIFO without a writer
+        std::string why;
+    };
+    const Row rows[] = {
+        {"a FIFO", "", "it is not a regular file"},
+        {"no glyphs", testing::WithField16(font, "maxp", 4, 0), "its maxp table gives no glyphs"},
+        {"65535 metrics", testing::WithField16(font, "hhea", 34, 65535),
+         "its hhea table gives 65535 horizontal metrics for"},
+        {"0 units per em", testing::WithField16(font, "head", 18, 0),
+         "its head table gives 0 units per em"},
+        {"embedding forbidden", testing::WithField16(font, "OS/2", 8, 0x0002),
+         "the PDF library refuses it"},
+    };
+    for (const Row& row : rows) {
+        const fs::path fonts = temp.path / "hostile-fonts";
+        fs::remove_all(fonts);
+        fs::create_directories(fonts);
+        fs::copy_file(testing::kNanumGothicCodingBold, fonts / "NanumGothicCodingBold.ttf");
+        const fs::path title = fonts / "NanumGothicBold.ttf";
+        if (row.content.empty()) {
+            ASSERT_EQ(mkfifo(title.c_str(), 0600), 0);
+        } else {
+            testing::WriteFontFile(title.string(), row.content);
+        }
+        // Both ways to embed: the teacher paper with --embed-fonts, and a paper that always
+        // embeds.
+        for (const std::vector<std::string>& asked : {std::vector<std::string>{"--embed-fonts"},
+                                                      std::vector<std::string>{"--paper", "all"}}) {
+            SCOPED_TRACE(std::string(row.name) + " " + asked.front());
+            std::vector<std::string> args = asked;
+            args.insert(args.end(), {"--font-folder", fonts.string()});
+            const ProcessResult result = Run(args);
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.err.rfind("quorvane-build: cannot load the font file " +
+                                           title.string() + ": " + row.why,
+                                       0),
+                      0u)
+                << result.err;
+            EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+            EXPECT_EQ(result.out.find("quorv"), std::string::npos) << result.out;
+            EXPECT_FALSE(fs::exists(userFolder()));
+        }
+    }
+}
+
 TEST_F(QuorvaneBuildTest, HelpAndVersionWriteNothing) {
     const ProcessResult help = Run({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -372,7 +425,7 @@ TEST_F(QuorvaneBuildPapersTest, TheDefaultRunAndPaperTeacherWriteTheSameBytes) {
     }
 }
 
-TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
+TEST_F(QuorvaneBuildPapersTest, PaperAllWritesEveryPaperAndPrintsEachPath) {
     testing::WriteQuestionImages(programFolder(), 305, "obj");
     WriteFile(listFile(), kOneQuestionList);
     struct Row {
@@ -383,7 +436,8 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
     const Row rows[] = {
         {"all",
          {"--paper", "all"},
-         {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf"}},
+         {"quorv.pdf", "quorv-student.pdf", "quorv-solutions.pdf", "quorv-key.pdf",
+          "quorv-answer-sheet.pdf"}},
         {"two, in the order given",
          {"--paper", "key", "--paper=student"},
          {"quorv-key.pdf", "quorv-student.pdf"}},
@@ -401,9 +455,13 @@ TEST_F(QuorvaneBuildPapersTest, PaperAllWritesFourPapersAndPrintsEachPath) {
             EXPECT_TRUE(LooksLikePdf(ReadFile(paper(file)))) << file;
         }
         EXPECT_EQ(Lines(result.out), expected);
+        // The answer sheet's layout file stands beside it, and nothing else.
+        const bool sheet = std::find(row.files.begin(), row.files.end(),
+                                     "quorv-answer-sheet.pdf") != row.files.end();
+        EXPECT_EQ(fs::exists(paper("quorv-answer-sheet.json")), sheet);
         EXPECT_EQ(
             std::distance(fs::directory_iterator(userFolder() / "quorv"), fs::directory_iterator()),
-            static_cast<std::ptrdiff_t>(row.files.size()));
+            static_cast<std::ptrdiff_t>(row.files.size() + (sheet ? 1 : 0)));
     }
 }
 
@@ -417,6 +475,7 @@ TEST_F(QuorvaneBuildPapersTest, RefusedPapersAndTitlesWriteNothing) {
     const Row rows[] = {
         {"unknown kind", {"--paper", "answers"}, "--paper"},
         {"no kind", {"--paper"}, "--paper"},
+        {"three choices", {"--paper", "answer-sheet", "--choices", "3"}, "--choices"},
         {"title outside CP949", {"--paper", "all", "--title", "\xF0\x9F\x98\x80"}, "CP949"},
         {"subtitle outside CP949", {"--subtitle", "caf\xC3\xA9"}, "CP949"},
     };
@@ -427,6 +486,90 @@ TEST_F(QuorvaneBuildPapersTest, RefusedPapersAndTitlesWriteNothing) {
         EXPECT_EQ(result.out, "");
         EXPECT_NE(result.err.find(row.told), std::string::npos) << result.err;
         EXPECT_FALSE(fs::exists(userFolder()));
+    }
+}
+
+// The exam list of one question with these members (JSON text) at its root.
+std::string ListWithRoot(const std::string& members) {
+    return "{" + members + "," + kOneQuestionList.substr(1);
+}
+
+TEST_F(QuorvaneBuildPapersTest, TitlesTooLongToDrawAreRefusedAndLostCharactersTold) {
+    testing::WriteQuestionImages(programFolder(), 305, "obj");
+    const std::string longest(65535, 'a');
+    const std::string tooLong(65536, 'a');
+    // 21,846 Hangul syllables: 43,692 bytes in CP949, 65,538 in UTF-8.
+    std::string hangulTooLong;
+    for (int i = 0; i < 21846; ++i) {
+        hangulTooLong += "\xEA\xB0\x80"; // 가
+    }
+    struct Row {
+        const char* name;
+        std::string list; // root members besides exam_list
+        std::vector<std::string> extra;
+        int exitCode;
+        std::string told; // a part of standard error; empty: nothing
+        bool written;
+    };
+    const std::vector<Row> rows = {
+        {"the longest --title", "", {"--paper", "student", "--title", longest}, 0, "", true},
+        {"--title one byte longer",
+         "",
+         {"--paper", "student", "--title", tooLong},
+         2,
+         "the title is too long to draw (65536 bytes as UTF-8; at most 65535)",
+         false},
+        {"--subtitle too long in UTF-8 alone",
+         "",
+         {"--subtitle", hangulTooLong},
+         2,
+         "the subtitle is too long to draw (65538 bytes",
+         false},
+        {"the list's title too long",
+         "\"title\":\"" + tooLong + "\"",
+         {"--paper", "key"},
+         2,
+         "the exam list's title is too long to draw (65536 bytes",
+         false},
+        {"the list's title replaced by --title",
+         "\"title\":\"" + tooLong + "\"",
+         {"--paper", "key", "--title", "x"},
+         0,
+         "",
+         true},
+        {"the list's title unread by the default run",
+         "\"title\":\"" + tooLong + "\"",
+         {},
+         0,
+         "",
+         true},
+        {"the list's subtitle outside CP949",
+         R"("subtitle":"\ud83d\ude00 x")",
+         {"--paper", "student"},
+         0,
+         "warning: exam list, subtitle: it holds characters CP949 has no code for",
+         true},
+        {"the same, strict",
+         R"("subtitle":"\ud83d\ude00 x")",
+         {"--paper", "student", "--strict"},
+         1,
+         "warning: exam list, subtitle:",
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(userFolder());
+        WriteFile(listFile(), row.list.empty() ? kOneQuestionList : ListWithRoot(row.list));
+        const ProcessResult result = Run(row.extra);
+        EXPECT_EQ(result.exitCode, row.exitCode) << result.err;
+        if (row.told.empty()) {
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_NE(result.err.find(row.told), std::string::npos) << result.err;
+            EXPECT_EQ(Lines(result.err).size(), 1u) << result.err;
+        }
+        EXPECT_EQ(fs::exists(userFolder()), row.written);
+        EXPECT_EQ(result.out.find("ERROR"), std::string::npos) << result.out.substr(0, 200);
     }
 }
 

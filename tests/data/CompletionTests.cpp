@@ -61,10 +61,10 @@ protected:
     }
 
     // What a Tab at the end of line offers, sorted.
-    std::vector<std::string> Offered(const std::string& line) {
+    std::vector<std::string> Offered(const std::string& line,
+                                     const char* script = QUORVANE_COMPLETION_SCRIPT) {
         const testing::ProcessResult result = RunProcess(
-            kBash, {"-c", kCompleteLine, "bash", QUORVANE_COMPLETION_SCRIPT, line, work.string()},
-            temp.path);
+            kBash, {"-c", kCompleteLine, "bash", script, line, work.string()}, temp.path);
         EXPECT_EQ(result.exitCode, 0) << result.err;
         std::vector<std::string> offered;
         for (const std::string& word : Lines(result.out)) {
@@ -104,7 +104,8 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         const char* line;
         std::vector<std::string> offered;
     };
-    const std::vector<std::string> kinds = {"all", "key", "solutions", "student", "teacher"};
+    const std::vector<std::string> kinds = {"all",       "answer-sheet", "key",
+                                            "solutions", "student",      "teacher"};
     const std::vector<std::string> folders = {"exams"};
     const Row rows[] = {
         {"paper kinds after --paper", "quorvane-build --paper ", kinds},
@@ -120,15 +121,53 @@ TEST_F(Completion, OffersTheValuesEachOptionTakes) {
         {"nothing for a subtitle", "quorvane --subtitle ", {}},
         {"the options that begin so",
          "quorvane-build --s",
-         {"--share-images", "--strict", "--subtitle"}},
-        {"no --strict for the window", "quorvane --s", {"--share-images", "--subtitle"}},
-        {"no --check for the window", "quorvane --c", {}},
-        {"the build's --check", "quorvane-build --c", {"--check"}},
+         {"--seed", "--share-images", "--strict", "--subtitle"}},
+        {"no --strict for the window", "quorvane --s", {"--seed", "--share-images", "--subtitle"}},
+        {"no --check for the window", "quorvane --c", {"--choices"}},
+        {"the build's --check", "quorvane-build --c", {"--check", "--choices"}},
+        {"the answer sheet's choices", "quorvane-build --choices ", {"4", "5"}},
+        {"the numbers of forms", "quorvane-build --forms ", {"2", "3", "4", "5"}},
+        {"the numbers of forms, after = for the window", "quorvane --forms=", {"2", "3", "4", "5"}},
+        {"nothing for a seed", "quorvane-build --seed ", {}},
+        {"the forms option", "quorvane-build --fo", {"--font-folder", "--forms"}},
         {"an option after a folder", "quorvane-build --user-folder x --pa", {"--paper"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Offered(row.line), row.offered);
+    }
+}
+
+TEST_F(Completion, OffersTheGradersOptionsLayoutFilesAndScans) {
+    testing::WriteFile(work / "sheet.json", "{}");
+    testing::WriteFile(work / "scan.pdf", "%PDF");
+    testing::WriteFile(work / "page.jpg", "");
+    const testing::ProcessResult help = RunProcess(QUORVANE_GRADE_EXE, {"--help"}, temp.path);
+    ASSERT_EQ(help.exitCode, 0) << help.err;
+    const std::set<std::string> options = testing::LongOptions(help.out);
+    ASSERT_TRUE(options.contains("--sheet"));
+    const std::vector<std::string> offered =
+        Offered("quorvane-grade --", QUORVANE_GRADE_COMPLETION);
+    EXPECT_EQ(offered, std::vector<std::string>(options.begin(), options.end()));
+
+    struct Row {
+        const char* name;
+        const char* line;
+        std::vector<std::string> offered;
+    };
+    const Row rows[] = {
+        {"layout files and folders after --sheet",
+         "quorvane-grade --sheet ",
+         {"exams", "sheet.json"}},
+        {"any file after --key", "quorvane-grade --key e", {"exam.txt", "exams"}},
+        {"folders after --out", "quorvane-grade --out=", {"exams"}},
+        {"scans and folders as arguments",
+         "quorvane-grade --key k ",
+         {"exams", "page.jpg", "scan.pdf"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Offered(row.line, QUORVANE_GRADE_COMPLETION), row.offered);
     }
 }
 

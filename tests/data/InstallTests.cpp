@@ -31,6 +31,9 @@ TEST(InstallManual, PutsTheManualPagesAndTheCompletionOfEachProgramUnderThePrefi
         // bash-completion loads a command's completion from the file of its name.
         EXPECT_EQ(ReadFile(completions / program.name), ReadFile(QUORVANE_COMPLETION_SCRIPT));
     }
+    EXPECT_EQ(ReadFile(prefix / "share" / "man" / "man1" / "quorvane-grade.1.gz"),
+              ReadFile(fs::path(QUORVANE_MAN_DIR) / "quorvane-grade.1.gz"));
+    EXPECT_EQ(ReadFile(completions / "quorvane-grade"), ReadFile(QUORVANE_GRADE_COMPLETION));
     // Nothing of the package's system files lands in the prefix.
     EXPECT_FALSE(fs::exists(prefix / "usr"));
 }

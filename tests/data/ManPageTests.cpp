@@ -138,5 +138,35 @@ TEST(ManPage, InstalledCopyIsTheGzippedPageAndRendersWithoutWarnings) {
     }
 }
 
+TEST(ManPage, TheGradersPageDescribesItsOptionsInputFilesAndStatuses) {
+    TempFolder temp;
+    const Program grade{"quorvane-grade", QUORVANE_GRADE_EXE};
+    const std::string page = PlainText(ReadFile(PagePath(grade)));
+    const std::vector<std::string> tags = ParagraphTags(page);
+    const std::set<std::string> options = testing::LongOptions(testing::HelpText(grade, temp.path));
+    for (const char* always : {"--sheet", "--key", "--out", "--help", "--version"}) {
+        EXPECT_TRUE(options.contains(always)) << always;
+    }
+    for (const std::string& option : options) {
+        EXPECT_TRUE(std::ranges::any_of(
+            tags, [&](const std::string& tag) { return NamesOption(tag, option); }))
+            << option << " has no paragraph of its own in the page";
+    }
+    EXPECT_NE(page.find(".TH QUORVANE-GRADE \"1\""), std::string::npos);
+    EXPECT_NE(page.find("\nquorvane-grade - "), std::string::npos);
+    for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "INPUT", "FILES", "EXIT STATUS",
+                                "EXAMPLES", "SEE ALSO"}) {
+        EXPECT_TRUE(HasSection(page, section)) << section;
+    }
+    if (fs::exists("/usr/bin/man")) {
+        const testing::ProcessResult rendered = RunProcess(
+            "/usr/bin/man",
+            {"--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", PagePath(grade).string()},
+            temp.path);
+        EXPECT_EQ(rendered.exitCode, 0);
+        EXPECT_EQ(rendered.err, "");
+    }
+}
+
 } // namespace
 } // namespace quorvane

@@ -148,6 +148,40 @@ TEST(ExamListCheckTest, EachDoubtfulValueIsNamedWithItsQuestionAndMember) {
     SetProgramAppFolderOverride(std::nullopt);
 }
 
+TEST(ExamListCheckTest, KeysAreOutOfRangeJustPastTheSigned32BitEdges) {
+    struct Row {
+        std::string value; // as written in the list
+        bool outOfRange;
+    };
+    const Row rows[] = {
+        {"-2147483648", false},    {"-2147483649", true},      {"2147483647", false},
+        {"2147483648", true},      {"-2147483648.9", false},   {"-2147483649.5", true},
+        {"2147483647.9", false},   {"\"-2147483648\"", false}, {"\"-2147483649\"", true},
+        {"\"2147483647\"", false}, {"\"2147483648\"", true},
+    };
+    SetProgramAppFolderOverride(testing::kTestProgramFolder);
+    for (const char* key : {"text_key", "exam_key"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(key) + " " + row.value);
+            const std::string list = R"({"exam_list":[{")" + std::string(key) + R"(":)" +
+                                     row.value +
+                                     R"(,"answer_type_list":[{"answer_type":"des"}]}]})";
+            std::vector<Found> outOfRange;
+            for (const Found& found : Summary(CheckValues(list))) {
+                // A positive text key also has its text image looked for; only the range counts.
+                if (found.kind == Kind::KeyOutOfRange) {
+                    outOfRange.push_back(found);
+                }
+            }
+            const std::vector<Found> expected =
+                row.outOfRange ? std::vector<Found>{{Kind::KeyOutOfRange, 1, key, row.value}}
+                               : std::vector<Found>{};
+            EXPECT_EQ(outOfRange, expected);
+        }
+    }
+    SetProgramAppFolderOverride(std::nullopt);
+}
+
 TEST(ExamListCheckTest, HeightsCarryThePointsThePaperUses) {
     const std::vector<ListWarning> warnings =
         CheckValues(R"({"exam_list":[)" +

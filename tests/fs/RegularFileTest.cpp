@@ -145,5 +145,43 @@ TEST(RegularFileTest, IdentityChangesWithContentSizeAndTime) {
     EXPECT_EQ(StatFile(path).identity.size, kBytes.size() + 1);
 }
 
+// Bytes rewritten in place at the same size, the modification time set back as it was: only
+// the status change time tells the versions apart, and it does.
+TEST(RegularFileTest, AWriteHiddenBehindAnOldModificationTimeIsAnotherIdentity) {
+    TempFolder root;
+    const std::string path = root / "file";
+    WriteFileBytes(path, kBytes);
+    const RegularFile file(path);
+    ASSERT_EQ(file.GetState(), RegularFile::State::Open);
+    EXPECT_TRUE(file.Unchanged());
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    std::string other = kBytes;
+    other[0] ^= 1;
+    WriteFileBytes(path, other);
+    const timespec times[2] = {status.st_atim, status.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+    const FileIdentity now = StatFile(path).identity;
+    EXPECT_EQ(now.inode, file.Identity().inode);
+    EXPECT_EQ(now.size, file.Identity().size);
+    EXPECT_EQ(now.modifiedSeconds, file.Identity().modifiedSeconds);
+    EXPECT_EQ(now.modifiedNanoseconds, file.Identity().modifiedNanoseconds);
+    EXPECT_NE(now, file.Identity());
+    EXPECT_FALSE(file.Unchanged());
+}
+
+TEST(RegularFileTest, ReadsAnyRunOfItsBytes) {
+    TempFolder root;
+    const std::string path = root / "file";
+    WriteFileBytes(path, kBytes);
+    const RegularFile file(path);
+    ASSERT_EQ(file.GetState(), RegularFile::State::Open);
+    std::string run(3, '?');
+    EXPECT_TRUE(file.ReadAt(2, run.data(), run.size()));
+    EXPECT_EQ(run, kBytes.substr(2, 3));
+    EXPECT_FALSE(file.ReadAt(kBytes.size() - 2, run.data(), run.size())); // ends first
+}
+
 } // namespace
 } // namespace quorvane

@@ -2,8 +2,9 @@
 // fonts, and every reader can draw and search it, even one with no fonts installed.
 
 #include "PaperFixture.h"
-#include "PaperTools.h"
+#include "support/PaperTools.h"
 
+#include "fs/Files.h"
 #include "json/CodePage949.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,29 @@ const TextRegion kTextRegions[] = {
     // Around the 9-point "- 1 -" at (524.129, 51.842), below the bottom rule at 65.182.
     {"page number", 515, 841 - 65 + 3, 575, 841 - 51 + 6, 10, 4},
 };
+
+TEST_F(EmbeddedPaperTest, UnicodeMapsCarryOnlyTheirStreamsEntries) {
+    const std::string pdf = ReadFileBytes(Write("maps.pdf", true));
+    // The dictionaries stand uncompressed; each ToUnicode reference names a stream object.
+    int maps = 0;
+    const std::string reference = "/ToUnicode ";
+    for (std::size_t at = pdf.find(reference); at != std::string::npos;
+         at = pdf.find(reference, at + 1)) {
+        ++maps;
+        const int object = std::stoi(pdf.substr(at + reference.size()));
+        const std::size_t start = pdf.find("\n" + std::to_string(object) + " 0 obj");
+        ASSERT_NE(start, std::string::npos) << object;
+        const std::size_t end = pdf.find("stream", start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string dictionary = pdf.substr(start, end - start);
+        SCOPED_TRACE(dictionary);
+        EXPECT_TRUE(Contains(dictionary, "/Length"));
+        for (const char* entry : {"/Type", "/CMapName", "/CIDSystemInfo", "/WMode"}) {
+            EXPECT_FALSE(Contains(dictionary, entry)) << entry;
+        }
+    }
+    EXPECT_EQ(maps, 2); // the title's font and the marks' font
+}
 
 TEST_F(EmbeddedPaperTest, TextsAreDrawnWhereNoFontIsInstalled) {
     const std::string cid = Write("cid.pdf", false);

@@ -3,8 +3,8 @@
 #include "PaperFixture.h"
 #include "support/CraftedPng.h"
 
-#include "paper/DrawnImages.h"
-#include "paper/PaperStyle.h"
+#include "layout/DrawnImages.h"
+#include "layout/PaperStyle.h"
 
 #include <sys/stat.h>
 
@@ -118,7 +118,8 @@ TEST_F(ImageVerificationDrawingTest, DrawnImagePathsFollowTheDrawingPass) {
         ExamPaperComposer composer;
         DrawCapturingOutput(composer, list, answers, explanations);
         const std::vector<std::string> drawn =
-            DrawnImagePaths(list, answers, explanations, GetProgramAppFolder() + kSideMarkFile);
+            DrawnImagePaths(DrawnBlocks(list, TeacherPaper()), TeacherPaper(),
+                            GetProgramAppFolder() + kSideMarkFile);
         EXPECT_EQ(drawn, composer.FailedImages());
         EXPECT_GT(drawn.size(), 7u * 2);
         composer.FreeDocument();

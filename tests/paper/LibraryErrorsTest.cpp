@@ -1,4 +1,4 @@
-#include "paper/LibraryErrors.h"
+#include "pdf/LibraryErrors.h"
 
 #include "paper/ExamPaperComposer.h"
 

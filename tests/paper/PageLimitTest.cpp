@@ -1,7 +1,7 @@
 // Questions past the PDF library's page limit: which one the paper loses first.
-#include "FlowRecords.h"
+#include "support/FlowRecords.h"
 
-#include "paper/DroppedQuestions.h"
+#include "layout/DroppedQuestions.h"
 #include "paper/ExamPaperComposer.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ TEST(DroppedQuestionsTest, FirstQuestionPlacedOnOrAfterAPage) {
         list.push_back(MakeQuestion({kHalfColumnPlus, 0.0f, kHalfColumnPlus, kHalfColumnPlus}));
     }
     FakePages pages;
-    LayOutQuestions(list, FlowOptions{true, true}, pages);
+    LayOutQuestions(list, TeacherPaper(), FlowOptions{true, true}, pages);
     ASSERT_EQ(pages.count, 18);
 
     struct Row {
@@ -57,7 +57,7 @@ TEST(DroppedQuestionsTest, TextAndNullRecordsCount) {
     // Its text alone reaches page 2 (the question's second column is page 1's right one).
     list.push_back(MakeQuestion({kHalfColumnPlus}, 7, 400));
     FakePages pages;
-    LayOutQuestions(list, FlowOptions{}, pages);
+    LayOutQuestions(list, TeacherPaper(), FlowOptions{}, pages);
     ASSERT_EQ(list[2]->GetPlacement("text")->pageNumber, 1);
     ASSERT_EQ(list[2]->GetPlacement("exam")->pageNumber, 2);
     EXPECT_EQ(FirstQuestionPlacedFrom(list, 2), 3);

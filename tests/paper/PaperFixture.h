@@ -3,9 +3,9 @@
 // A temporary program folder with the side mark, question images whose pixel widths tell
 // them apart in the PDF, and composing a list into a PDF that is read back.
 
-#include "FlowRecords.h"
-#include "PaperTempFolder.h"
-#include "PdfReadBack.h"
+#include "support/FlowRecords.h"
+#include "support/PaperTempFolder.h"
+#include "support/PdfReadBack.h"
 #include "support/PngWriter.h"
 
 #include "fs/Folders.h"

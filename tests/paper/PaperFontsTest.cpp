@@ -1,12 +1,15 @@
 #include "PaperFixture.h"
-#include "PaperTools.h"
+#include "support/PaperTools.h"
+#include "support/PatchedFont.h"
 
-#include "paper/FontLocator.h"
-#include "paper/PaperFonts.h"
-#include "paper/TrueTypeCheck.h"
-#include "paper/UnicodeMap.h"
+#include "pdf/FontLocator.h"
+#include "pdf/PaperFonts.h"
+#include "pdf/TrueTypeCheck.h"
+#include "pdf/UnicodeMap.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -200,6 +203,139 @@ TEST(TrueTypeCheckTest, OnlyFilesTheLibraryCanParseAreTaken) {
     std::string why;
     EXPECT_FALSE(CheckTrueTypeFile(folder.Path("missing.ttf"), why));
     EXPECT_EQ(why, "cannot read it");
+}
+
+TEST(TrueTypeCheckTest, FieldsTheLibraryTrustsMustAgree) {
+    using testing::WithField16;
+    const std::string font = testing::ReadFontBytes(testing::kNanumGothicBold);
+    ASSERT_GT(font.size(), 4096u);
+    const std::optional<testing::FontTable> maxp = testing::FindFontTable(font, "maxp");
+    const std::optional<testing::FontTable> loca = testing::FindFontTable(font, "loca");
+    const std::optional<testing::FontTable> glyf = testing::FindFontTable(font, "glyf");
+    const std::optional<testing::FontTable> post = testing::FindFontTable(font, "post");
+    ASSERT_TRUE(maxp && loca && glyf && post);
+    const auto glyphs =
+        static_cast<std::uint16_t>(static_cast<unsigned char>(font[maxp->offset + 4]) << 8 |
+                                   static_cast<unsigned char>(font[maxp->offset + 5]));
+    const bool longLoca = font[testing::FindFontTable(font, "head")->offset + 51] == 1;
+    ASSERT_GT(glyphs, 2u);
+
+    // loca's second offset beyond glyf, and its first above its second.
+    std::string locaPastGlyf = font;
+    std::string locaFalling = font; // the first offset set to the last one
+    if (longLoca) {
+        testing::PutBe32(locaPastGlyf, loca->offset + 4, glyf->length + 4);
+        testing::PutBe32(locaFalling, loca->offset,
+                         testing::FontBe32(font, loca->offset + std::size_t{glyphs} * 4));
+    } else {
+        testing::PutBe16(locaPastGlyf, loca->offset + 2, 0xFFFF);
+        locaFalling[loca->offset] = font[loca->offset + std::size_t{glyphs} * 2];
+        locaFalling[loca->offset + 1] = font[loca->offset + std::size_t{glyphs} * 2 + 1];
+    }
+    // A table the library copies when present, reaching one byte past the end.
+    std::string postPastEnd = font;
+    testing::PutBe32(postPastEnd, post->entry + 8,
+                     static_cast<std::uint32_t>(font.size() - post->length + 1));
+    // This font's last table is one the library copies, followed by two bytes of padding.
+    const std::string coding = testing::ReadFontBytes(testing::kNanumGothicCodingBold);
+    const std::size_t lastEnd = testing::EndOfLastTable(coding);
+    ASSERT_LT(lastEnd, coding.size());
+
+    struct Row {
+        std::string name;
+        std::string content;
+        std::string why; // empty: taken
+    };
+    for (const Row& row : {
+             Row{"one glyph per metric at most", WithField16(font, "hhea", 34, glyphs), "hmtx"},
+             Row{"more metrics than glyphs",
+                 WithField16(font, "hhea", 34, static_cast<std::uint16_t>(glyphs + 1)),
+                 "horizontal metrics for " + std::to_string(glyphs) + " glyphs"},
+             Row{"65535 metrics", WithField16(font, "hhea", 34, 65535), "horizontal metrics"},
+             Row{"no glyphs", WithField16(font, "maxp", 4, 0), "no glyphs"},
+             Row{"one glyph", WithField16(WithField16(font, "maxp", 4, 1), "hhea", 34, 1), ""},
+             Row{"0 units per em", WithField16(font, "head", 18, 0), "0 units per em"},
+             Row{"1 unit per em", WithField16(font, "head", 18, 1), ""},
+             Row{"loca format 2", WithField16(font, "head", 50, 2), "unknown loca format 2"},
+             Row{"loca format -1", WithField16(font, "head", 50, 0xFFFF), "unknown loca format -1"},
+             Row{"loca past glyf", locaPastGlyf, "loca does not match its table glyf (glyph 1)"},
+             Row{"loca falling", locaFalling, "loca does not match its table glyf (glyph 1)"},
+             Row{"a copied table past the end", postPastEnd, "table post runs past"},
+             Row{"cut right after the last table", coding.substr(0, lastEnd), ""},
+             Row{"cut one byte into the last table", coding.substr(0, lastEnd - 1),
+                 "table prep runs past the end of the file"},
+         }) {
+        SCOPED_TRACE(row.name);
+        std::string why;
+        EXPECT_EQ(CheckTrueTypeBytes(row.content, why), row.why.empty()) << why;
+        if (!row.why.empty()) {
+            EXPECT_NE(why.find(row.why), std::string::npos) << why;
+        }
+    }
+}
+
+TEST(TrueTypeCheckTest, AFontEndingWithItsLastTableLoads) {
+    // The installed mark font has bytes after its last table (prep, which the library copies);
+    // the end of the file is met only when it is cut right there.
+    PaperTempFolder folder;
+    const std::string coding = testing::ReadFontBytes(testing::kNanumGothicCodingBold);
+    const std::size_t lastEnd = testing::EndOfLastTable(coding);
+    ASSERT_LT(lastEnd, coding.size());
+    PaperFontFiles files;
+    files.titleFont = testing::kNanumGothicBold;
+    files.markFont = folder.Path("NanumGothicCodingBold.ttf");
+    testing::WriteFontFile(files.markFont, coding.substr(0, lastEnd));
+    std::string why;
+    EXPECT_TRUE(CheckTrueTypeFile(files.markFont, why)) << why;
+    std::string problem;
+    EXPECT_TRUE(LoadPaperFontsTrial(files, problem)) << problem;
+}
+
+TEST(TrueTypeCheckTest, AFifoIsRefusedWithoutWaiting) {
+    PaperTempFolder folder;
+    const std::string fifo = folder.Path("NanumGothicBold.ttf");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string why;
+    // Without a writer, reading the FIFO would wait for ever; the test would hang.
+    EXPECT_FALSE(CheckTrueTypeFile(fifo, why));
+    EXPECT_EQ(why, "it is not a regular file");
+
+    std::filesystem::copy_file(testing::kNanumGothicCodingBold,
+                               folder.Path("NanumGothicCodingBold.ttf"));
+    const PaperFontFiles files = FindPaperFonts(folder.Path("."));
+    EXPECT_NE(files.problem.find("NanumGothicBold.ttf: it is not a regular file"),
+              std::string::npos)
+        << files.problem;
+}
+
+TEST(TrueTypeCheckTest, FontsTheLibraryRefusesFailTheTrialLoadNamingTheFile) {
+    PaperTempFolder folder;
+    const std::string font = testing::ReadFontBytes(testing::kNanumGothicCodingBold);
+    struct Row {
+        std::string name;
+        std::string title; // the title font's content
+        std::string problem;
+    };
+    for (const Row& row : {
+             Row{"sound", testing::ReadFontBytes(testing::kNanumGothicBold), ""},
+             // Licence bits that forbid embedding: the library refuses, the check does not.
+             Row{"restricted licence", testing::WithField16(font, "OS/2", 8, 0x0002),
+                 "the PDF library refuses it"},
+             Row{"crafted", testing::WithField16(font, "maxp", 4, 0), "no glyphs"},
+         }) {
+        SCOPED_TRACE(row.name);
+        PaperFontFiles files;
+        files.titleFont = folder.Path("title.ttf");
+        files.markFont = testing::kNanumGothicCodingBold;
+        testing::WriteFontFile(files.titleFont, row.title);
+        std::string problem;
+        EXPECT_EQ(LoadPaperFontsTrial(files, problem), row.problem.empty());
+        if (!row.problem.empty()) {
+            EXPECT_EQ(problem.rfind("cannot load the font file " + files.titleFont + ": ", 0), 0u)
+                << problem;
+            EXPECT_NE(problem.find(row.problem), std::string::npos) << problem;
+        }
+    }
 }
 
 TEST(UnicodeMapTest, EveryCodeOutsideTheSurrogatesMapsToItself) {

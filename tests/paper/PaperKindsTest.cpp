@@ -3,8 +3,8 @@
 
 #include "fs/Files.h"
 
-#include "paper/PaperGeometry.h"
-#include "paper/TitleBlockLayout.h"
+#include "layout/PaperGeometry.h"
+#include "layout/TitleBlockLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Question numbers of four digits and more are drawn smaller, as wide as "999".
 #include "PaperFixture.h"
 
-#include "paper/PaperGeometry.h"
-#include "paper/PaperStyle.h"
+#include "layout/PaperGeometry.h"
+#include "layout/PaperStyle.h"
 
 #include <gtest/gtest.h>
 

@@ -159,6 +159,17 @@ void CQuorvaneDlg::CreateWorkbench() {
 
     paperChoice = new PaperChoice(workbenchBar);
     workbenchBar->addWidget(paperChoice);
+    if (baseRequest.formCount >= kMinForms) {
+        formChoice = new QComboBox(workbenchBar);
+        formChoice->setToolTip(tr("Form"));
+        for (int f = 0; f < baseRequest.formCount; ++f) {
+            formChoice->addItem(QString::fromStdString(FormLabelUtf8(static_cast<char>('A' + f))));
+        }
+        shownForm = 'A';
+        workbenchBar->addWidget(formChoice);
+        connect(formChoice, &QComboBox::currentIndexChanged, this,
+                [this](int index) { ShowForm(static_cast<char>('A' + index)); });
+    }
     workbenchBar->addSeparator();
     openAction =
         AddToolAction(workbenchBar, "document-open", tr("Open exam..."), {QKeySequence::Open});
@@ -212,7 +223,7 @@ QString CQuorvaneDlg::ProgramFolder() const {
 }
 
 std::string CQuorvaneDlg::ShownPath() const {
-    const PaperResult* paper = paperSet.Find(shownKind);
+    const PaperResult* paper = paperSet.Find(shownKind, shownForm);
     return paper != nullptr ? paper->outputPath : std::string();
 }
 
@@ -328,7 +339,7 @@ void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
     if (tag == kShownTag) {
         const PaperKind target = wantedKind.value_or(shownKind);
         wantedKind.reset();
-        const PaperResult* paper = paperSet.Find(target);
+        const PaperResult* paper = paperSet.Find(target, shownForm);
         if (paper != nullptr && paperSet.IsFresh(target)) {
             ShowWrittenPaper(target, *paper);
         } else {
@@ -351,7 +362,7 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
     if (!viewer->IsCreated()) {
         return;
     }
-    const PaperResult* paper = paperSet.Find(kind);
+    const PaperResult* paper = paperSet.Find(kind, shownForm);
     if (paper != nullptr && paperSet.IsFresh(kind)) {
         ShowWrittenPaper(kind, *paper);
         paperChoice->ShowChosen(shownKind);
@@ -359,6 +370,20 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
     }
     // Not made since the last change: that paper alone is made, and shown when it is there.
     BuildShown(kind);
+}
+
+void CQuorvaneDlg::ShowForm(char form) {
+    if (!viewer->IsCreated() || formChoice == nullptr) {
+        return;
+    }
+    shownForm = form;
+    const PaperResult* paper = paperSet.Find(shownKind, form);
+    if (paper != nullptr && paperSet.IsFresh(shownKind)) {
+        // The same page of the same kind of paper, in the other form.
+        ShowWrittenPaper(shownKind, *paper);
+        return;
+    }
+    BuildShown(shownKind);
 }
 
 // The paper shown stays when the viewer cannot show that one.
@@ -418,8 +443,26 @@ bool CQuorvaneDlg::ExportAllPapers(const QString& folder) {
     return CopyAllPapers(folder);
 }
 
-QString CQuorvaneDlg::SuggestedFileName(PaperKind kind) const {
-    return SuggestedPaperFileName(QString::fromStdString(paperSet.title), PaperChoice::Label(kind));
+QString CQuorvaneDlg::SuggestedFileName(PaperKind kind, char form) const {
+    const QString paper = form == 0
+                              ? PaperChoice::Label(kind)
+                              : tr("%1 (%2)").arg(PaperChoice::Label(kind),
+                                                  QString::fromStdString(FormLabelUtf8(form)));
+    return SuggestedPaperFileName(QString::fromStdString(paperSet.title), paper);
+}
+
+QStringList CQuorvaneDlg::ExportedFileNames() const {
+    QStringList names;
+    for (const PaperKind kind : kAllPaperKinds) {
+        if (kind == PaperKind::Teacher || baseRequest.formCount < kMinForms) {
+            names.append(SuggestedFileName(kind));
+            continue;
+        }
+        for (int f = 0; f < baseRequest.formCount; ++f) {
+            names.append(SuggestedFileName(kind, static_cast<char>('A' + f)));
+        }
+    }
+    return names;
 }
 
 QString CQuorvaneDlg::ExportStartFolder() const {
@@ -439,7 +482,8 @@ void CQuorvaneDlg::RememberExportFolder(const QString& folder) {
 bool CQuorvaneDlg::CopyAllPapers(const QString& folder) {
     QString error;
     const QStringList written = CopyPaperSet(
-        paperSet, folder, [this](PaperKind kind) { return SuggestedFileName(kind); }, &error);
+        paperSet, folder,
+        [this](PaperKind kind, char form) { return SuggestedFileName(kind, form); }, &error);
     if (!error.isEmpty()) {
         Warn(error);
         return false;
@@ -477,8 +521,8 @@ void CQuorvaneDlg::ShowPaperFolder() {
 
 // The question is marked on the page and brought into view; the panel stays beside it.
 void CQuorvaneDlg::ShowQuestion(int questionNumber) {
-    const QuestionSpan place = paperSet.QuestionPlace(shownKind, questionNumber);
-    const int page = paperSet.QuestionPage(shownKind, questionNumber);
+    const QuestionSpan place = paperSet.QuestionPlace(shownKind, questionNumber, shownForm);
+    const int page = paperSet.QuestionPage(shownKind, questionNumber, shownForm);
     if (place.page > 0) {
         viewer->Pages()->MarkBand(place.page - 1, place.top, place.bottom);
     } else if (page > 0) {
@@ -531,9 +575,12 @@ void CQuorvaneDlg::ChooseExam() {
 
 // The file dialog asks before it replaces a file.
 void CQuorvaneDlg::ChooseSaveTarget() {
+    // A paper of the question flow is written per form; the teacher paper and the answer
+    // sheet serve every form.
+    const bool perForm = shownKind != PaperKind::Teacher && shownKind != PaperKind::AnswerSheet;
+    const QString name = SuggestedFileName(shownKind, perForm ? shownForm : 0);
     const QString target = QFileDialog::getSaveFileName(
-        this, tr("Save as PDF"), QDir(ExportStartFolder()).filePath(SuggestedFileName(shownKind)),
-        tr("PDF files (*.pdf)"));
+        this, tr("Save as PDF"), QDir(ExportStartFolder()).filePath(name), tr("PDF files (*.pdf)"));
     if (!target.isEmpty()) {
         RememberExportFolder(QFileInfo(target).absolutePath());
         ExportShownPaper(target);
@@ -547,9 +594,9 @@ void CQuorvaneDlg::ChooseExportFolder() {
         return;
     }
     QStringList existing;
-    for (const PaperKind kind : kAllPaperKinds) {
-        if (QFileInfo::exists(QDir(folder).filePath(SuggestedFileName(kind)))) {
-            existing.append(SuggestedFileName(kind));
+    for (const QString& name : ExportedFileNames()) {
+        if (QFileInfo::exists(QDir(folder).filePath(name))) {
+            existing.append(name);
         }
     }
     if (!existing.isEmpty() &&

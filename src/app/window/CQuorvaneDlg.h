@@ -4,6 +4,7 @@
 #include "app/PaperRun.h"
 #include "app/window/PaperSet.h"
 
+#include <QComboBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -63,6 +64,8 @@ public:
     // Shows that paper at the page position shown now, building the papers first when it has
     // not been written yet.
     void ShowPaper(PaperKind kind);
+    // With forms: shows the paper of that form ('A', 'B', ...) at the page position shown now.
+    void ShowForm(char form);
     // Makes the program folder (the one holding qvd/exam.txt) the exam shown; its papers are
     // written in a folder of its own (PaperFolder). False, with a message, for a folder without
     // an exam list.
@@ -72,8 +75,9 @@ public:
     // Copies every paper into folder under its suggested name (SuggestedFileName), building
     // them first when needed. False, with a message, on failure.
     bool ExportAllPapers(const QString& folder);
-    // "<title> - <paper's name>.pdf" for that paper of the exam shown.
-    QString SuggestedFileName(PaperKind kind) const;
+    // "<title> - <paper's name>.pdf" for that paper of the exam shown; of a form,
+    // "<title> - <paper's name> (A형).pdf".
+    QString SuggestedFileName(PaperKind kind, char form = 0) const;
     // Where the save and export dialogs start: the folder of the last export, else the
     // user's documents folder.
     QString ExportStartFolder() const;
@@ -87,6 +91,9 @@ public:
     QString ProgramFolder() const;
     PaperBuilder* Builder() const { return builder; }
     PaperChoice* PaperChooser() const { return paperChoice; }
+    // The choice of form beside the paper choice; null when no forms were asked for.
+    QComboBox* FormChooser() const { return formChoice; }
+    char ShownForm() const { return shownForm; }
     ProblemsPanel* Problems() const { return problemsPanel; }
     QToolButton* ProblemsButton() const { return problemsButton; }
     QAction* OpenAction() const { return openAction; }
@@ -119,6 +126,8 @@ private:
     // Shows that written paper at the page position shown now.
     void ShowWrittenPaper(PaperKind kind, const PaperResult& paper);
     bool CopyAllPapers(const QString& folder);
+    // The suggested names of every paper Export all papers writes.
+    QStringList ExportedFileNames() const;
     void ShowProblems();
     void ShowQuestion(int questionNumber);
     void ToggleProblems();
@@ -156,6 +165,8 @@ private:
     ProblemsPanel* problemsPanel;
     QToolBar* workbenchBar = nullptr;
     PaperChoice* paperChoice = nullptr;
+    QComboBox* formChoice = nullptr;
+    char shownForm = 0; // 0 without forms
     QAction* openAction = nullptr;
     QAction* rebuildAction = nullptr;
     QAction* saveAsAction = nullptr;

@@ -5,7 +5,7 @@
 namespace quorvane {
 
 PaperChoice::PaperChoice(QWidget* parent) : QComboBox(parent) {
-    for (const PaperKind kind : kAllPaperKinds) {
+    for (const PaperKind kind : kPaperKindsOfAll) {
         addItem(Label(kind), static_cast<int>(kind));
     }
     setToolTip(tr("The paper shown"));
@@ -33,6 +33,8 @@ QString PaperChoice::Label(PaperKind kind) {
         return tr("Solutions");
     case PaperKind::Key:
         return tr("Answer key");
+    case PaperKind::AnswerSheet:
+        return tr("Answer sheet");
     }
     return {};
 }

@@ -58,10 +58,7 @@ bool CopyPaperFile(const QString& source, const QString& target, QString* error)
 QStringList CopyPaperSet(const PaperSet& set, const QString& folder, QString* error) {
     return CopyPaperSet(
         set, folder,
-        [](PaperKind kind) {
-            return QString::fromUtf8(PaperFileName(kind).data(),
-                                     static_cast<qsizetype>(PaperFileName(kind).size()));
-        },
+        [](PaperKind kind, char form) { return QString::fromStdString(PaperFileName(kind, form)); },
         error);
 }
 
@@ -80,15 +77,11 @@ QString SuggestedPaperFileName(const QString& title, const QString& paperName) {
 }
 
 QStringList CopyPaperSet(const PaperSet& set, const QString& folder,
-                         const std::function<QString(PaperKind)>& fileName, QString* error) {
+                         const std::function<QString(PaperKind, char)>& fileName, QString* error) {
     QStringList written;
     const QDir target(folder);
-    for (const PaperKind kind : kAllPaperKinds) {
-        const PaperResult* paper = set.Find(kind);
-        if (paper == nullptr) {
-            continue;
-        }
-        const QString path = target.filePath(fileName(kind));
+    for (const PaperResult* paper : set.QuestionPapers()) {
+        const QString path = target.filePath(fileName(paper->kind, paper->form));
         if (!CopyPaperFile(PathFromBytes(paper->outputPath), path, error)) {
             break;
         }

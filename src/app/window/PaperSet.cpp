@@ -9,7 +9,13 @@ bool PaperSet::Adopt(const PaperRunResult& result, bool merge) {
         return false;
     }
     for (const PaperResult& paper : result.papers) {
-        if (paper.written) {
+        if (!paper.written) {
+            continue;
+        }
+        if (paper.form != 0) {
+            formPapers[{paper.kind, paper.form}] = paper;
+        }
+        if (paper.form == 0 || paper.form == 'A') {
             papers[paper.kind] = paper;
             fresh.insert(paper.kind);
         }
@@ -42,8 +48,8 @@ std::vector<PaperKind> PaperSet::StaleKinds() const {
     return kinds;
 }
 
-QuestionSpan PaperSet::QuestionPlace(PaperKind kind, int questionNumber) const {
-    const PaperResult* paper = Find(kind);
+QuestionSpan PaperSet::QuestionPlace(PaperKind kind, int questionNumber, char form) const {
+    const PaperResult* paper = Find(kind, form);
     if (paper == nullptr || questionNumber < 1 ||
         questionNumber > static_cast<int>(paper->questionSpans.size())) {
         return {};
@@ -56,6 +62,27 @@ const PaperResult* PaperSet::Find(PaperKind kind) const {
     return found != papers.end() ? &found->second : nullptr;
 }
 
+const PaperResult* PaperSet::Find(PaperKind kind, char form) const {
+    const auto found = formPapers.find({kind, form});
+    return found != formPapers.end() ? &found->second : Find(kind);
+}
+
+std::vector<const PaperResult*> PaperSet::QuestionPapers() const {
+    std::vector<const PaperResult*> found;
+    for (const PaperKind kind : kAllPaperKinds) {
+        const std::size_t before = found.size();
+        for (const auto& [key, paper] : formPapers) {
+            if (key.first == kind) {
+                found.push_back(&paper);
+            }
+        }
+        if (found.size() == before && Find(kind) != nullptr) {
+            found.push_back(Find(kind));
+        }
+    }
+    return found;
+}
+
 bool PaperSet::IsComplete() const {
     for (const PaperKind kind : kAllPaperKinds) {
         if (Find(kind) == nullptr) {
@@ -65,8 +92,8 @@ bool PaperSet::IsComplete() const {
     return true;
 }
 
-int PaperSet::QuestionPage(PaperKind kind, int questionNumber) const {
-    const PaperResult* paper = Find(kind);
+int PaperSet::QuestionPage(PaperKind kind, int questionNumber, char form) const {
+    const PaperResult* paper = Find(kind, form);
     if (paper == nullptr || questionNumber < 1 ||
         questionNumber > static_cast<int>(paper->questionPages.size())) {
         return 0;

@@ -1,15 +1,22 @@
 // quorvane: builds the exam paper and shows it in a window.
 #include "app/CommandLine.h"
 #include "app/window/CQuorvaneDlg.h"
+#include "app/window/DisplayCheck.h"
+#include "app/window/PlatformStartGuard.h"
 #include "app/window/Translations.h"
-#include "paper/PaperFonts.h"
+#include "pdf/PaperFonts.h"
+#include "fs/StandardDescriptors.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 int main(int argc, char** argv) {
+    // A closed standard descriptor would be taken by the next file opened, the paper's
+    // temporary file among them.
+    quorvane::OpenClosedStandardDescriptors();
     using namespace quorvane;
     constexpr ProgramKind kKind = ProgramKind::Window;
     const CommandLineParse parse = ParseCommandLine({argv + 1, argv + argc}, kKind);
@@ -31,10 +38,16 @@ int main(int argc, char** argv) {
             return kExitNoFont;
         }
     }
+    if (!DisplayNamed(std::getenv)) {
+        std::fputs(NoDisplayText().c_str(), stderr);
+        return kExitNoDisplay;
+    }
     ApplyFolderOverrides(parse.options);
     // Every argument has been read above; Qt gets none to reinterpret.
     int qtArgc = 1;
+    std::optional<PlatformStartGuard> startGuard(std::in_place);
     QApplication application(qtArgc, argv);
+    startGuard.reset();
     // Korean texts for a Korean locale, English otherwise.
     Translations translations;
     translations.Install(QLocale::system());

@@ -380,6 +380,10 @@ Replace them?</source>
         <source>Answer key</source>
         <translation>빠른 정답</translation>
     </message>
+    <message>
+        <source>Answer sheet</source>
+        <translation>답안지</translation>
+    </message>
 </context>
 <context>
     <name>quorvane::PaperExport</name>

@@ -1,13 +1,13 @@
 // The window's PDF engine (Qt PDF) reads a paper with embedded fonts: its texts come back,
 // and with no fonts configured it draws the title and page number where poppler does.
 
-#include "FlowRecords.h"
-#include "PaperTempFolder.h"
-#include "PaperTools.h"
+#include "support/FlowRecords.h"
+#include "support/PaperTempFolder.h"
+#include "support/PaperTools.h"
 
 #include "fs/Folders.h"
 #include "paper/ExamPaperComposer.h"
-#include "paper/PaperFonts.h"
+#include "pdf/PaperFonts.h"
 #include "json/CodePage949.h"
 
 #include <QGuiApplication>
