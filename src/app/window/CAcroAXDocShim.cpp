@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -23,10 +24,14 @@ namespace {
 
 constexpr const char* kWindowName = "AdobeWnd";
 constexpr qreal kPercent = 100.0;
-// How often a swap looks whether the new pages are drawn, and for how many looks at most
-// before it shows them anyway (a paper of blank pages has nothing to wait for): ms, count.
+// Without the view's page renderer to listen to, how often a swap looks whether the new pages
+// are drawn, and for how many looks at most before it shows them anyway (a paper of blank
+// pages has nothing to wait for): ms, count.
 constexpr int kSwapCheckMs = 10;
 constexpr int kMaxSwapChecks = 40;
+// With it, how long a swap waits for the page shown to be drawn before it shows the view
+// anyway, ms.
+constexpr int kLongestSwapMs = 1500;
 // The notice line: dark text on a pale warning colour, with room around the text (pixels).
 constexpr const char* kNoticeStyle =
     "QLabel { background: #fff3cd; color: #5c3c00; border-bottom: 1px solid #e0c36a; "
@@ -78,6 +83,13 @@ bool CAcroAXDocShim::Create(const QRect& rect) {
     swapCheck->setSingleShot(true);
     swapCheck->setInterval(kSwapCheckMs);
     connect(swapCheck, &QTimer::timeout, this, &CAcroAXDocShim::CheckSwapDone);
+    // The view draws pages through a renderer of its own; a page it has drawn is shown at the
+    // view's next paint. Queued, so the view has taken the page before the swap ends.
+    pageRenderer = pageView->findChild<QPdfPageRenderer*>();
+    if (pageRenderer != nullptr) {
+        connect(pageRenderer, &QPdfPageRenderer::pageRendered, this,
+                &CAcroAXDocShim::OnPageRendered, Qt::QueuedConnection);
+    }
     noticeLabel = new QLabel(this);
     noticeLabel->setWordWrap(true);
     noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -202,6 +214,19 @@ void CAcroAXDocShim::CheckSwapDone() {
         emit PaperShown();
         return;
     }
+    if (pageRenderer != nullptr) {
+        // The view asks for its pages when it paints; the renderer tells when the page shown
+        // is drawn (OnPageRendered), with no picture of the view taken meanwhile.
+        if (!swapWaiting) {
+            swapWaiting = true;
+            pageView->viewport()->update();
+            swapCheck->start(kLongestSwapMs);
+            return;
+        }
+        EndSwap(); // waited long enough
+        emit PaperShown();
+        return;
+    }
     QWidget* viewport = pageView->viewport();
     QImage picture(viewport->size(), QImage::Format_RGB32);
     viewport->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
@@ -210,11 +235,19 @@ void CAcroAXDocShim::CheckSwapDone() {
         emit PaperShown();
         return;
     }
-    swapCheck->start();
+    swapCheck->start(kSwapCheckMs);
+}
+
+void CAcroAXDocShim::OnPageRendered(int pageNumber) {
+    if (IsSwapping() && pageNumber == pageView->pageNavigator()->currentPage()) {
+        EndSwap();
+        emit PaperShown();
+    }
 }
 
 void CAcroAXDocShim::EndSwap() {
     swapCheck->stop();
+    swapWaiting = false;
     frozenPages->hide();
     frozenPages->clear();
 }

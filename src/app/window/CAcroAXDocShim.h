@@ -10,6 +10,7 @@
 class QHBoxLayout;
 class QLabel;
 class QPdfDocument;
+class QPdfPageRenderer;
 class QPdfView;
 class QSplitter;
 class QStackedWidget;
@@ -87,6 +88,7 @@ private:
     void FreezePages();
     void CheckSwapDone();
     void EndSwap();
+    void OnPageRendered(int pageNumber);
 
     QPdfDocument* document = nullptr;
     QWidget* toolRow = nullptr;
@@ -100,6 +102,9 @@ private:
     // The pages shown before a swap, over the view until its new pages are drawn.
     QLabel* frozenPages = nullptr;
     QTimer* swapCheck = nullptr;
+    // The view's own renderer, when it can be found; otherwise swaps look at the view.
+    QPdfPageRenderer* pageRenderer = nullptr;
+    bool swapWaiting = false; // for the renderer, until kLongestSwapMs
     int swapChecks = 0;
     QStatusBar* statusBar = nullptr;
     QLabel* pageLabel = nullptr;

@@ -30,15 +30,9 @@ constexpr std::size_t kEventBuffer = 64 * 1024;
 } // namespace
 
 ExamFolderWatcher::ExamFolderWatcher(QObject* parent) : QObject(parent) {
-    batch.setSingleShot(true);
-    batch.setInterval(kBatchMs);
-    longest.setSingleShot(true);
-    longest.setInterval(kLongestBatchMs);
     unclosed.setSingleShot(true);
     unclosed.setInterval(kUnclosedQuietMs);
     connect(&unclosed, &QTimer::timeout, this, &ExamFolderWatcher::OnBatchEnd);
-    connect(&batch, &QTimer::timeout, this, &ExamFolderWatcher::OnBatchEnd);
-    connect(&longest, &QTimer::timeout, this, &ExamFolderWatcher::OnBatchEnd);
     inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (inotify >= 0) {
         notifier = new QSocketNotifier(inotify, QSocketNotifier::Read, this);
@@ -54,8 +48,6 @@ ExamFolderWatcher::~ExamFolderWatcher() {
 }
 
 void ExamFolderWatcher::Watch(const QString& programFolder) {
-    batch.stop();
-    longest.stop();
     unclosed.stop();
     folder = programFolder;
     AddPaths();
@@ -106,10 +98,10 @@ void ExamFolderWatcher::OnReadable() {
         AddPaths();
     }
     if (changed) {
-        batch.start();
-        if (!longest.isActive()) {
-            longest.start();
-        }
+        // A file written and closed is whole: no waiting. The events of a burst read together
+        // give one Changed; a build still running for an earlier read is superseded by the
+        // builder.
+        OnBatchEnd();
     } else if (modified) {
         unclosed.start();
     }
@@ -117,8 +109,6 @@ void ExamFolderWatcher::OnReadable() {
 
 // Whatever was written before it has been closed, or has been quiet long enough.
 void ExamFolderWatcher::OnBatchEnd() {
-    batch.stop();
-    longest.stop();
     unclosed.stop();
     emit Changed();
 }

@@ -13,17 +13,12 @@ namespace quorvane {
 
 // Watches a program folder's qvd/ folder and every folder under it through inotify, and tells
 // when a file there has been written and closed, renamed, removed or touched, or a folder made:
-// a file is read only once its writer is done with it, so there is no waiting for quiet. The
-// events of one burst (a copy of many files) that arrive within kBatchMs of each other give
-// one Changed, at most kLongestBatchMs after the first.
+// a file is read only once its writer is done with it, so there is no waiting for quiet.
+// Changed comes as soon as such events are read, once for all the events read together.
 class ExamFolderWatcher : public QObject {
     Q_OBJECT
 
 public:
-    // Events this close together are one change, milliseconds.
-    static constexpr int kBatchMs = 25;
-    // However long a burst goes on, Changed comes this soon after its first event.
-    static constexpr int kLongestBatchMs = 100;
     // A file changed but not closed (its time set, or written through a descriptor kept
     // open) counts once nothing more has changed for this long, milliseconds.
     static constexpr int kUnclosedQuietMs = 400;
@@ -49,8 +44,6 @@ private:
     int inotify = -1;
     QSocketNotifier* notifier = nullptr;
     std::map<int, QString> watches; // watch descriptor -> folder
-    QTimer batch;
-    QTimer longest;
     QTimer unclosed;
     QString folder;
 };
