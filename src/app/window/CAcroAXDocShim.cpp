@@ -227,10 +227,7 @@ void CAcroAXDocShim::CheckSwapDone() {
         emit PaperShown();
         return;
     }
-    QWidget* viewport = pageView->viewport();
-    QImage picture(viewport->size(), QImage::Format_RGB32);
-    viewport->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
-    if (HasInk(picture) || ++swapChecks >= kMaxSwapChecks) {
+    if (ViewDrawsPages() || ++swapChecks >= kMaxSwapChecks) {
         EndSwap();
         emit PaperShown();
         return;
@@ -238,8 +235,19 @@ void CAcroAXDocShim::CheckSwapDone() {
     swapCheck->start(kSwapCheckMs);
 }
 
+// The view itself (its children left out) paints something on its pages.
+bool CAcroAXDocShim::ViewDrawsPages() const {
+    QWidget* viewport = pageView->viewport();
+    QImage picture(viewport->size(), QImage::Format_RGB32);
+    viewport->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return HasInk(picture);
+}
+
+// A page drawn for the document shown before (asked for before the swap) does not end it:
+// the view is looked at once the page shown is drawn.
 void CAcroAXDocShim::OnPageRendered(int pageNumber) {
-    if (IsSwapping() && pageNumber == pageView->pageNavigator()->currentPage()) {
+    if (IsSwapping() && pageNumber == pageView->pageNavigator()->currentPage() &&
+        ViewDrawsPages()) {
         EndSwap();
         emit PaperShown();
     }

@@ -89,6 +89,7 @@ private:
     void CheckSwapDone();
     void EndSwap();
     void OnPageRendered(int pageNumber);
+    bool ViewDrawsPages() const;
 
     QPdfDocument* document = nullptr;
     QWidget* toolRow = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/window/AppIcon.h"
 #include "app/window/CAcroAXDocShim.h"
+#include "app/window/ElidedLabel.h"
 #include "app/window/ExamFolderWatcher.h"
 #include "app/window/ExamOutputFolder.h"
 #include "app/window/FrameFit.h"
@@ -199,9 +200,11 @@ void CQuorvaneDlg::CreateWorkbench() {
     problemsButton = new QToolButton(status);
     problemsButton->setAutoRaise(true);
     problemsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // Its count stays whole; the folder beside it gives way.
+    problemsButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     problemsButton->setToolTip(tr("Show or hide the list of things to check"));
     status->addPermanentWidget(problemsButton);
-    paperFolderLabel = new QLabel(status);
+    paperFolderLabel = new ElidedLabel(status);
     paperFolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     status->addPermanentWidget(paperFolderLabel);
     viewer->AddSidePanel(problemsPanel);
@@ -516,7 +519,7 @@ void CQuorvaneDlg::ShowPaperFolder() {
         return;
     }
     const QString folder = QDir::toNativeSeparators(PaperFolder());
-    paperFolderLabel->setText(folder.isEmpty() ? QString() : tr("Papers in %1").arg(folder));
+    paperFolderLabel->SetFullText(folder.isEmpty() ? QString() : tr("Papers in %1").arg(folder));
 }
 
 // The question is marked on the page and brought into view; the panel stays beside it.

@@ -21,6 +21,7 @@ class QToolButton;
 namespace quorvane {
 
 class CAcroAXDocShim;
+class ElidedLabel;
 class ExamFolderWatcher;
 class PaperBuilder;
 class PaperChoice;
@@ -173,7 +174,7 @@ private:
     QAction* exportAllAction = nullptr;
     QToolButton* problemsButton = nullptr;
     QProgressBar* busyBar = nullptr;
-    QLabel* paperFolderLabel = nullptr;
+    ElidedLabel* paperFolderLabel = nullptr;
 };
 
 } // namespace quorvane

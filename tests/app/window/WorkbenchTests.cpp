@@ -307,6 +307,8 @@ TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
         {choice->itemText(1), "문제지"},
         {choice->itemText(2), "정답과 해설"},
         {choice->itemText(3), "빠른 정답"},
+        {choice->itemText(4), "답안지"},
+        {dialog.SuggestedFileName(PaperKind::Student, 'B'), "초4 - 단원평가 - 문제지 (B형).pdf"},
         {dialog.OpenAction()->text(), "시험 열기…"},
         {dialog.RebuildAction()->text(), "다시 만들기"},
         {dialog.SaveAsAction()->text(), "PDF로 저장…"},
@@ -331,6 +333,22 @@ TEST_F(WorkbenchTest, TheKoreanLocaleShowsKoreanLabels) {
     EXPECT_TRUE(dialog.Viewer()->PageText().contains(QString::fromUtf8("쪽")));
     EXPECT_TRUE(testing::WaitForPageInk(dialog));
     testing::SaveScreenshot(dialog, "quorvane-korean");
+
+    // A list saved half-written: the notice and the panel in Korean, the paper kept.
+    testing::WriteFile(program / "qvd" / "exam.txt", "{\"exam_list\": [");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.Viewer()->Notice().isEmpty(); },
+                                testing::kBuildTimeoutMs));
+    EXPECT_TRUE(dialog.Viewer()->Notice().contains(QString::fromUtf8("번째 줄")))
+        << dialog.Viewer()->Notice().toStdString();
+    dialog.ProblemsButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.Problems()->width() > 0; }));
+    ASSERT_TRUE(dialog.Problems()->isVisible());
+    EXPECT_TRUE(testing::WaitForPageInk(dialog));
+    // The count of things to check is never cut short by the long folder beside it.
+    QToolButton* count = dialog.ProblemsButton();
+    EXPECT_TRUE(QTest::qWaitFor([count] { return count->width() >= count->sizeHint().width(); }))
+        << count->width() << " of " << count->sizeHint().width();
+    testing::SaveScreenshot(dialog, "quorvane-korean-broken-list");
 }
 
 TEST_F(WorkbenchTest, EscapeOnTheOpenPaperListClosesTheListAndKeepsTheWindow) {

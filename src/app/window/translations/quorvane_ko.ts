@@ -4,19 +4,19 @@
 <context>
     <name>quorvane::CAcroAXDocShim</name>
     <message>
-        <location filename="../CAcroAXDocShim.cpp" line="263"/>
+        <location filename="../CAcroAXDocShim.cpp" line="304"/>
         <source>The exam paper could not be opened:
 %1</source>
         <translation>시험지를 열 수 없습니다:
 %1</translation>
     </message>
     <message>
-        <location filename="../CAcroAXDocShim.cpp" line="282"/>
+        <location filename="../CAcroAXDocShim.cpp" line="323"/>
         <source>Page %1 of %2</source>
         <translation>%2쪽 중 %1쪽</translation>
     </message>
     <message>
-        <location filename="../CAcroAXDocShim.cpp" line="285"/>
+        <location filename="../CAcroAXDocShim.cpp" line="326"/>
         <source>%1%</source>
         <translation>%1%</translation>
     </message>
@@ -24,132 +24,142 @@
 <context>
     <name>quorvane::CQuorvaneDlg</name>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="164"/>
+        <location filename="../CQuorvaneDlg.cpp" line="176"/>
         <source>Open exam...</source>
         <translation>시험 열기…</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="171"/>
+        <location filename="../CQuorvaneDlg.cpp" line="183"/>
         <source>Rebuild</source>
         <translation>다시 만들기</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="172"/>
+        <location filename="../CQuorvaneDlg.cpp" line="184"/>
         <source>Save as PDF...</source>
         <translation>PDF로 저장…</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="174"/>
+        <location filename="../CQuorvaneDlg.cpp" line="186"/>
         <source>Export all papers...</source>
         <translation>모든 시험지 내보내기…</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="185"/>
+        <location filename="../CQuorvaneDlg.cpp" line="197"/>
         <source>Building the papers</source>
         <translation>시험지를 만드는 중</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="336"/>
+        <location filename="../CQuorvaneDlg.cpp" line="350"/>
         <source>The paper &quot;%1&quot; could not be made.</source>
-        <translation>"%1" 시험지를 만들 수 없습니다.</translation>
+        <translation>&quot;%1&quot; 시험지를 만들 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="374"/>
+        <location filename="../CQuorvaneDlg.cpp" line="401"/>
         <source>%1 holds no exam: there is no file %2 in it.</source>
         <translation>%1 폴더에는 시험이 없습니다: %2 파일이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="401"/>
+        <location filename="../CQuorvaneDlg.cpp" line="428"/>
         <source>There is no paper to save.</source>
         <translation>저장할 시험지가 없습니다.</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="409"/>
+        <location filename="../CQuorvaneDlg.cpp" line="436"/>
         <source>Saved %1</source>
         <translation>%1에 저장했습니다</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="448"/>
+        <location filename="../CQuorvaneDlg.cpp" line="494"/>
         <source>Papers saved in %1: %2</source>
         <translation>%1에 시험지 %2개를 저장했습니다</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="191"/>
+        <location filename="../CQuorvaneDlg.cpp" line="205"/>
         <source>Show or hide the list of things to check</source>
         <translation>확인할 점 목록 보이기/숨기기</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="278"/>
+        <location filename="../CQuorvaneDlg.cpp" line="165"/>
+        <source>Form</source>
+        <translation>시험지 형</translation>
+    </message>
+    <message>
+        <location filename="../CQuorvaneDlg.cpp" line="291"/>
         <source>%1 The papers shown are those of the last build that could read it; they are made again as soon as the file is saved.</source>
         <translation>%1 지금 보이는 시험지는 이 파일을 읽을 수 있었던 마지막 빌드의 것입니다. 파일을 고쳐 저장하면 곧바로 다시 만듭니다.</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="291"/>
+        <location filename="../CQuorvaneDlg.cpp" line="304"/>
         <source>The papers were not exported: %1</source>
         <translation>시험지를 내보내지 않았습니다: %1</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="380"/>
+        <location filename="../CQuorvaneDlg.cpp" line="407"/>
         <source>No folder for the papers of %1 can be made under %2.</source>
         <translation>%2 아래에 %1의 시험지 폴더를 만들 수 없습니다.</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="459"/>
+        <location filename="../CQuorvaneDlg.cpp" line="452"/>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location filename="../CQuorvaneDlg.cpp" line="505"/>
         <source>Nothing to check</source>
         <translation>확인할 점 없음</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="460"/>
+        <location filename="../CQuorvaneDlg.cpp" line="506"/>
         <source>Things to check: %1</source>
         <translation>확인할 점 %1개</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="476"/>
+        <location filename="../CQuorvaneDlg.cpp" line="522"/>
         <source>Papers in %1</source>
         <translation>시험지 폴더: %1</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="489"/>
+        <location filename="../CQuorvaneDlg.cpp" line="535"/>
         <source>Question %1 is not on this paper.</source>
         <translation>%1번 문항은 이 시험지에 없습니다.</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="508"/>
+        <location filename="../CQuorvaneDlg.cpp" line="554"/>
         <source>%1 - %2</source>
         <translation>%1 - %2</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="509"/>
+        <location filename="../CQuorvaneDlg.cpp" line="555"/>
         <source>%1 (%2) - %3</source>
         <translation>%1 (%2) - %3</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="517"/>
+        <location filename="../CQuorvaneDlg.cpp" line="563"/>
         <source>No recent exams</source>
         <translation>최근 시험 없음</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="527"/>
+        <location filename="../CQuorvaneDlg.cpp" line="573"/>
         <source>Open exam: choose the folder that holds qvd/exam.txt</source>
         <translation>시험 열기: qvd/exam.txt가 있는 폴더를 고르십시오</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="536"/>
+        <location filename="../CQuorvaneDlg.cpp" line="586"/>
         <source>Save as PDF</source>
         <translation>PDF로 저장</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="537"/>
+        <location filename="../CQuorvaneDlg.cpp" line="586"/>
         <source>PDF files (*.pdf)</source>
         <translation>PDF 파일 (*.pdf)</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="545"/>
+        <location filename="../CQuorvaneDlg.cpp" line="595"/>
         <source>Export all papers into</source>
         <translation>모든 시험지를 내보낼 폴더</translation>
     </message>
     <message>
-        <location filename="../CQuorvaneDlg.cpp" line="558"/>
+        <location filename="../CQuorvaneDlg.cpp" line="607"/>
         <source>These files in %1 are replaced:
 %2
 
@@ -253,97 +263,97 @@ Replace them?</source>
         <translation>시험지가 PDF 한 파일에 담을 수 있는 쪽수를 넘습니다: %1번 문항부터는 빠지거나 잘립니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="124"/>
+        <location filename="../ListProblemText.cpp" line="125"/>
         <source>a value (a string, number, object, array, true, false or null)</source>
         <translation>값(문자열, 수, 객체, 배열, true, false, null)</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="126"/>
+        <location filename="../ListProblemText.cpp" line="128"/>
         <source>a value or &apos;]&apos;</source>
-        <translation>값 또는 ']'</translation>
+        <translation>값 또는 &apos;]&apos;</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="128"/>
+        <location filename="../ListProblemText.cpp" line="130"/>
         <source>fewer levels of nested arrays and objects (at most %1)</source>
         <translation>더 얕은 배열·객체 중첩(최대 %1단계)</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="130"/>
+        <location filename="../ListProblemText.cpp" line="134"/>
         <source>the closing quotation mark of a string</source>
         <translation>문자열을 닫는 따옴표</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="132"/>
+        <location filename="../ListProblemText.cpp" line="137"/>
         <source>no line break or control character inside a string</source>
         <translation>문자열 안에는 줄바꿈이나 제어 문자가 올 수 없음</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="134"/>
+        <location filename="../ListProblemText.cpp" line="140"/>
         <source>an escape: \&quot; \\ \/ \b \f \n \r \t or \u</source>
-        <translation>이스케이프: \" \\ \/ \b \f \n \r \t 또는 \u</translation>
+        <translation>이스케이프: \&quot; \\ \/ \b \f \n \r \t 또는 \u</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="136"/>
+        <location filename="../ListProblemText.cpp" line="144"/>
         <source>four hexadecimal digits after \u</source>
         <translation>\u 뒤의 16진수 네 자리</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="138"/>
+        <location filename="../ListProblemText.cpp" line="146"/>
         <source>a digit</source>
         <translation>숫자</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="140"/>
+        <location filename="../ListProblemText.cpp" line="148"/>
         <source>&apos;,&apos; or &apos;]&apos;</source>
-        <translation>',' 또는 ']'</translation>
+        <translation>&apos;,&apos; 또는 &apos;]&apos;</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="142"/>
+        <location filename="../ListProblemText.cpp" line="150"/>
         <source>&apos;,&apos; or &apos;}&apos;</source>
-        <translation>',' 또는 '}'</translation>
+        <translation>&apos;,&apos; 또는 &apos;}&apos;</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="144"/>
+        <location filename="../ListProblemText.cpp" line="153"/>
         <source>a member name in quotation marks</source>
         <translation>따옴표로 감싼 항목 이름</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="146"/>
+        <location filename="../ListProblemText.cpp" line="155"/>
         <source>a member name in quotation marks or &apos;}&apos;</source>
-        <translation>따옴표로 감싼 항목 이름 또는 '}'</translation>
+        <translation>따옴표로 감싼 항목 이름 또는 &apos;}&apos;</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="148"/>
+        <location filename="../ListProblemText.cpp" line="158"/>
         <source>&apos;:&apos;</source>
-        <translation>':'</translation>
+        <translation>&apos;:&apos;</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="150"/>
+        <location filename="../ListProblemText.cpp" line="160"/>
         <source>the end of the file</source>
         <translation>파일의 끝</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="162"/>
+        <location filename="../ListProblemText.cpp" line="172"/>
         <source>The exam list %1 cannot be read: it is missing, unreadable or empty.</source>
         <translation>시험 목록 %1을(를) 읽을 수 없습니다: 파일이 없거나, 읽을 수 없거나, 비어 있습니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="165"/>
+        <location filename="../ListProblemText.cpp" line="178"/>
         <source>The exam list %1 is not valid JSON.</source>
         <translation>시험 목록 %1이(가) 올바른 JSON이 아닙니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="168"/>
+        <location filename="../ListProblemText.cpp" line="183"/>
         <source>The exam list %1 has no &quot;exam_list&quot; array.</source>
-        <translation>시험 목록 %1에 "exam_list" 배열이 없습니다.</translation>
+        <translation>시험 목록 %1에 &quot;exam_list&quot; 배열이 없습니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="171"/>
+        <location filename="../ListProblemText.cpp" line="188"/>
         <source>Reading the exam list %1 stopped early.</source>
         <translation>시험 목록 %1을(를) 읽다가 중간에 멈췄습니다.</translation>
     </message>
     <message>
-        <location filename="../ListProblemText.cpp" line="175"/>
+        <location filename="../ListProblemText.cpp" line="194"/>
         <source>Line %1, column %2: expected %3.</source>
         <translation>%1번째 줄 %2번째 칸: 여기에는 %3이(가) 와야 합니다.</translation>
     </message>
@@ -381,6 +391,7 @@ Replace them?</source>
         <translation>빠른 정답</translation>
     </message>
     <message>
+        <location filename="../PaperChoice.cpp" line="37"/>
         <source>Answer sheet</source>
         <translation>답안지</translation>
     </message>
