@@ -36,8 +36,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUORVANE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The Korean fonts the papers embed; the shared libraries are added by dpkg-shlibdeps.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-nanum)
+# The Korean fonts the papers embed and Qt's own Korean texts (dialogs and buttons); the
+# shared libraries are added by dpkg-shlibdeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-nanum, qt6-translations-l10n")
 # The maps poppler-based readers (pdftoppm, Evince, ...) need to draw the Korean fonts the
 # teacher paper names without carrying them: without them its title, numbers and stars are
 # missing. Recommended, not depended on, as the programs run without it; apt installs

@@ -59,12 +59,19 @@ ExamListProblem LoadExamList(const std::string& bytes, const std::string& text,
                              ExamListFile& file, const ListCheckLimits* checkLimits) {
     // The decoded text ends with a NUL, which is where the reader stops.
     const std::u16string wide = DecodeCp949(text);
-    const std::unique_ptr<JsonValue> root = ParseJsonText(wide.c_str());
+    JsonSyntaxError syntax;
+    const std::unique_ptr<JsonValue> root = ParseJsonText(wide.c_str(), &syntax);
     if (checkLimits != nullptr) {
         CheckLoadedList(bytes, root.get(), *checkLimits, file);
     }
     if (!root) {
-        return text.empty() ? ExamListProblem::Unreadable : ExamListProblem::NotJson;
+        if (text.empty()) {
+            return ExamListProblem::Unreadable;
+        }
+        if (syntax.line > 0) {
+            file.syntax = syntax;
+        }
+        return ExamListProblem::NotJson;
     }
     if (root->type != JsonType::Object) {
         return ExamListProblem::NoExamList;

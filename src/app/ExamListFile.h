@@ -4,6 +4,7 @@
 
 #include "exam/CExamInfo.h"
 #include "exam/ExamListCheck.h"
+#include "json/JsonReader.h"
 
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ struct ExamListFile {
     // The root's "title" and "subtitle" members, CP949, when they are strings.
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
+    // For NotJson: where the text first went wrong.
+    std::optional<JsonSyntaxError> syntax;
     // True when that member holds a character CP949 has no code for (its bytes hold "?").
     bool titleLossy = false;
     bool subtitleLossy = false;

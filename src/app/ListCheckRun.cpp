@@ -179,6 +179,7 @@ ListCheckReport CheckExamInput(const PaperRequest& request) {
     report.listPath = std::move(list.path);
     report.listProblem = list.problem;
     report.listEncoding = list.encoding;
+    report.listSyntax = list.syntax;
     report.warnings = std::move(list.warnings);
     report.missingImages = FindMissingImages(records);
     report.entriesLeftOut = list.entriesLeftOut;

@@ -8,6 +8,7 @@
 #include "app/PaperRun.h"
 #include "exam/ExamListCheck.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct ListCheckReport {
     std::string listPath;
     ExamListProblem listProblem = ExamListProblem::None;
     ListEncoding listEncoding = ListEncoding::Cp949;
+    // For NotJson: where the list's text first went wrong.
+    std::optional<JsonSyntaxError> listSyntax;
     std::vector<ListWarning> warnings;
     // In drawing order, each path once.
     std::vector<MissingImage> missingImages;

@@ -86,9 +86,19 @@ std::string DescribeListWarning(const ListWarning& warning) {
     return kWarningPrefix + Where(warning) + What(warning);
 }
 
+std::string DescribeJsonSyntaxError(const std::string& listPath, const JsonSyntaxError& error) {
+    return listPath + ":" + std::to_string(error.line) + ":" + std::to_string(error.column) +
+           ": expected " + DescribeJsonExpected(error.expected);
+}
+
 std::vector<std::string> DescribeListCheck(const ListCheckReport& report) {
     std::vector<std::string> lines = DescribeListLines(report.listProblem, report.listPath,
                                                        report.listEncoding, report.warnings);
+    if (report.listSyntax) {
+        // Right after the list's own line, which comes first.
+        lines.insert(lines.begin() + (lines.empty() ? 0 : 1),
+                     DescribeJsonSyntaxError(report.listPath, *report.listSyntax));
+    }
     for (const MissingImage& image : report.missingImages) {
         lines.push_back((image.questionNumber > 0
                              ? "question " + std::to_string(image.questionNumber) + ": "

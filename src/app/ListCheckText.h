@@ -15,7 +15,11 @@ std::string EncodingHint(ListEncoding encoding);
 // answer_type_list[0].exam_print_height: -100000 is negative: ...".
 std::string DescribeListWarning(const ListWarning& warning);
 
-// The lines of quorvane-build --check: the list file's problem, every warning, and every
+// "<path>:<line>:<column>: expected <what>": where the list's text first went wrong.
+std::string DescribeJsonSyntaxError(const std::string& listPath, const JsonSyntaxError& error);
+
+// The lines of quorvane-build --check: the list file's problem (and where its text went
+// wrong), every warning, and every
 // missing image file. Empty for a clean check.
 std::vector<std::string> DescribeListCheck(const ListCheckReport& report);
 

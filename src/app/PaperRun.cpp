@@ -8,6 +8,7 @@
 #include "app/ListCheckText.h"
 #include "app/FormMapFiles.h"
 #include "app/PaperTitles.h"
+#include "exam/SectionNames.h"
 #include "fs/Files.h"
 #include "fs/Folders.h"
 #include "layout/DroppedQuestions.h"
@@ -154,6 +155,29 @@ struct RunInputs {
     std::optional<AnswerKey> key; // from request.keyFile
 };
 
+// Every section a question may place (the text only with the first of a run sharing it).
+constexpr std::string_view kSpanSections[] = {kSectionText, kSectionExam, kSectionObj,
+                                              kSectionAnswer, kSectionExplain};
+
+// The blocks of the question on the page of its first block, from the highest top edge to the
+// lowest lower edge.
+QuestionSpan SpanOf(const CExamInfo& question) {
+    QuestionSpan span;
+    span.page = PagesOf(question).first;
+    bool found = false;
+    for (const std::string_view section : kSpanSections) {
+        const SectionPlacement* placement = question.GetPlacement(section);
+        if (placement == nullptr || placement->pageNumber != span.page) {
+            continue;
+        }
+        const float top = placement->y + question.GetPrintHeight(section) * placement->scale;
+        span.top = found ? std::max(span.top, top) : top;
+        span.bottom = found ? std::min(span.bottom, placement->y) : placement->y;
+        found = true;
+    }
+    return span;
+}
+
 // The list's records in a form's order for as long as it lives; back in the list's order after.
 class FormOrderedList {
 public:
@@ -242,10 +266,12 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, const ExamForm* 
 
     paper.pageCount = composer->pageCount;
     paper.questionPages.resize(examList.size());
+    paper.questionSpans.resize(examList.size());
     for (std::size_t n = 0; n < examList.size(); ++n) {
         const std::size_t listIndex =
             static_cast<std::size_t>(ordered.ListNumber(static_cast<int>(n + 1)) - 1);
         paper.questionPages[listIndex] = examList[n] ? PagesOf(*examList[n]).first : 0;
+        paper.questionSpans[listIndex] = examList[n] ? SpanOf(*examList[n]) : QuestionSpan{};
     }
     const std::vector<std::string>& failed = composer->FailedImages();
     const std::vector<int>& numbers = composer->FailedImageQuestions();
@@ -441,7 +467,8 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
         request.programFolder.empty() ? GetProgramAppFolder() : request.programFolder;
     const std::string userFolder =
         request.userFolder.empty() ? GetUserAppFolder() : request.userFolder;
-    inputs.outputFolder = userFolder + std::string(kOutputFolder);
+    inputs.outputFolder = request.outputFolder.empty() ? userFolder + std::string(kOutputFolder)
+                                                       : request.outputFolder;
 
     ExamList examList;
     const ListCheckLimits checkLimits = RequestListCheckLimits(request, inputs.programFolder);
@@ -449,17 +476,27 @@ PaperRunResult BuildPapers(const PaperRequest& request, const std::atomic<bool>*
     result.listPath = list.path;
     inputs.examId = list.examId;
     result.listProblem = list.problem;
+    result.listSyntax = list.syntax;
     if (list.problem != ExamListProblem::None) {
         result.problems.push_back({BuildProblem::Kind::List, 0, list.path,
-                                   DescribeListProblem(list.problem, list.path, list.encoding)});
+                                   DescribeListProblem(list.problem, list.path, list.encoding),
+                                   list.problem});
     }
     if (list.entriesLeftOut > 0) {
         result.problems.push_back({BuildProblem::Kind::Pages, static_cast<int>(kMaxExamEntries + 1),
                                    list.path, DescribeEntryLimit(list.entriesLeftOut)});
     }
     for (const ListWarning& warning : list.warnings) {
-        result.problems.push_back(
-            {BuildProblem::Kind::Check, warning.questionNumber, {}, DescribeListWarning(warning)});
+        result.problems.push_back({BuildProblem::Kind::Check,
+                                   warning.questionNumber,
+                                   {},
+                                   DescribeListWarning(warning),
+                                   ExamListProblem::None,
+                                   warning});
+    }
+
+    if (list.problem != ExamListProblem::None && request.keepPapersOnListProblem) {
+        return result;
     }
 
     const bool specified = IsSpecifiedRun(request);

@@ -80,6 +80,11 @@ struct PaperRequest {
     bool embedFonts = false;
     // Where the TrueType fonts are looked for; empty: through fontconfig.
     std::string fontFolder;
+    // The folder the papers are written in; empty: <user folder>/quorv.
+    std::string outputFolder;
+    // An exam list that cannot be read (any ExamListProblem) writes no paper: the files of
+    // an earlier run stay as they were. Off: such a list gives papers without its questions.
+    bool keepPapersOnListProblem = false;
     // Exam forms (kMinForms to kMaxForms; 0: none): the student, solutions and key papers are
     // written once per form, in its order, and the form map beside them. The teacher paper
     // keeps the list's order.
@@ -114,6 +119,16 @@ struct BuildProblem {
     int questionNumber = 0; // 1-based position in the exam list; 0 when not about a question
     std::string path;       // the file concerned, if any
     std::string message;    // one line, without its line break
+    ExamListProblem listProblem = ExamListProblem::None; // for Kind::List
+    ListWarning warning{};                               // for Kind::Check
+};
+
+// Where a question begins on a paper: the page of its first placed block, and the top and
+// bottom edges of its blocks on that page, PDF points above the page's lower edge.
+struct QuestionSpan {
+    std::int32_t page = 0; // 1-based; 0 when the question is not on the paper
+    float top = 0.0f;
+    float bottom = 0.0f;
 };
 
 // One written (or not written) paper.
@@ -125,6 +140,8 @@ struct PaperResult {
     // questionPages[i]: the page (1-based) on which the list's question i + 1 starts in this
     // paper (on the answer sheet, its bubbles or box); 0 when it is not on it.
     std::vector<std::int32_t> questionPages;
+    // questionSpans[i]: where question i + 1 begins, for showing it on the page.
+    std::vector<QuestionSpan> questionSpans{};
     // The form's letter ('A', 'B', ...); 0 for a paper of no form.
     char form = 0;
 };
@@ -140,6 +157,8 @@ struct PaperRunResult {
     std::string refusal;
     std::string listPath;
     ExamListProblem listProblem = ExamListProblem::None;
+    // For NotJson: where the list's text first went wrong.
+    std::optional<JsonSyntaxError> listSyntax;
     // The title and subtitle printed, UTF-8.
     std::string title;
     std::string subtitle;

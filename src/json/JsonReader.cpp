@@ -66,6 +66,23 @@ char16_t SimpleEscape(char16_t escape) {
 struct Parser {
     const char16_t* pos;
     const char16_t* end;
+    // The first place a read failed, and what it wanted there; reads that fail only because
+    // a nested read failed leave both as they are.
+    const char16_t* failedAt = nullptr;
+    JsonExpected expected = JsonExpected::Value;
+
+    ValuePtr Refuse(JsonExpected what, const char16_t* at) {
+        if (failedAt == nullptr) {
+            failedAt = at;
+            expected = what;
+        }
+        return nullptr;
+    }
+    ValuePtr Refuse(JsonExpected what) { return Refuse(what, pos); }
+    bool RefuseRead(JsonExpected what, const char16_t* at) {
+        Refuse(what, at);
+        return false;
+    }
 
     // Moves past white space; true when a code unit other than the end follows.
     bool SkipWhiteSpace() {
@@ -90,7 +107,7 @@ struct Parser {
 
     ValuePtr ReadValue(int depth) {
         if (pos == end) {
-            return nullptr;
+            return Refuse(JsonExpected::Value);
         }
         const char16_t c = *pos;
         if (c == u'"') {
@@ -119,11 +136,11 @@ struct Parser {
         if (c == u'{' || c == u'[') {
             // Each level of nesting is one level of recursion: refuse before going deeper.
             if (depth >= kMaxJsonDepth) {
-                return nullptr;
+                return Refuse(JsonExpected::ShallowerNesting);
             }
             return c == u'{' ? ReadObject(depth + 1) : ReadArray(depth + 1);
         }
-        return nullptr;
+        return Refuse(JsonExpected::Value);
     }
 
     // Reads up to and past the closing quotation mark; the cursor starts after the opening one.
@@ -136,17 +153,17 @@ struct Parser {
             }
             body.append(run, pos);
             if (pos == end) {
-                return false;
+                return RefuseRead(JsonExpected::ClosingQuote, pos);
             }
             const char16_t c = *pos++;
             if (c == u'"') {
                 return true;
             }
             if (c != u'\\') {
-                return false; // a control code unit other than TAB
+                return RefuseRead(JsonExpected::NoControlUnit, pos - 1); // other than TAB
             }
             if (pos == end) {
-                return false;
+                return RefuseRead(JsonExpected::Escape, pos);
             }
             const char16_t escape = *pos++;
             if (const char16_t simple = SimpleEscape(escape); simple != kNoSimpleEscape) {
@@ -154,23 +171,23 @@ struct Parser {
                 continue;
             }
             if (escape != u'u') {
-                return false;
+                return RefuseRead(JsonExpected::Escape, pos - 1);
             }
             // Exactly one code unit: surrogates are neither paired nor checked.
             if (end - pos < 4) {
-                return false;
+                return RefuseRead(JsonExpected::HexDigits, pos);
             }
             unsigned unit = 0;
             for (int i = 0; i < 4; ++i) {
                 const int digit = HexDigitValue(*pos++);
                 if (digit < 0) {
-                    return false;
+                    return RefuseRead(JsonExpected::HexDigits, pos - 1);
                 }
                 unit = unit * 16 + static_cast<unsigned>(digit);
             }
             body.push_back(static_cast<char16_t>(unit));
         }
-        return false;
+        return RefuseRead(JsonExpected::ClosingQuote, pos);
     }
 
     // Reads a run of decimal digits digit by digit, as double arithmetic, the way the exam
@@ -196,13 +213,13 @@ struct Parser {
         } else if (pos != end && IsDigit(*pos)) {
             value = ReadDigitRun();
         } else {
-            return nullptr;
+            return Refuse(JsonExpected::Digit);
         }
 
         if (pos != end && *pos == u'.') {
             ++pos;
             if (pos == end || !IsDigit(*pos)) {
-                return nullptr;
+                return Refuse(JsonExpected::Digit);
             }
             double fraction = 0.0;
             double factor = 0.1;
@@ -222,7 +239,7 @@ struct Parser {
                 ++pos;
             }
             if (pos == end || !IsDigit(*pos)) {
-                return nullptr;
+                return Refuse(JsonExpected::Digit);
             }
             const double exponent = ReadDigitRun();
             // One step of ten at a time; once the value is 0 or infinite no further step can
@@ -247,7 +264,7 @@ struct Parser {
         for (;;) {
             ++pos; // past '[' or ','
             if (!SkipWhiteSpace()) {
-                return nullptr;
+                return Refuse(local.empty() ? JsonExpected::ValueOrBracket : JsonExpected::Value);
             }
             if (local.empty() && *pos == u']') {
                 ++pos;
@@ -259,14 +276,14 @@ struct Parser {
             }
             local.push_back(std::move(item));
             if (!SkipWhiteSpace()) {
-                return nullptr;
+                return Refuse(JsonExpected::CommaOrBracket);
             }
             if (*pos == u']') {
                 ++pos;
                 return std::make_unique<JsonValue>(std::move(local));
             }
             if (*pos != u',') {
-                return nullptr;
+                return Refuse(JsonExpected::CommaOrBracket);
             }
         }
     }
@@ -276,53 +293,75 @@ struct Parser {
         JsonObject local;
         for (;;) {
             ++pos; // past '{' or ','
+            const JsonExpected name =
+                local.empty() ? JsonExpected::MemberNameOrBrace : JsonExpected::MemberName;
             if (!SkipWhiteSpace()) {
-                return nullptr;
+                return Refuse(name);
             }
             if (local.empty() && *pos == u'}') {
                 ++pos;
                 return std::make_unique<JsonValue>(JsonObject{});
             }
             if (*pos != u'"') {
-                return nullptr;
+                return Refuse(name);
             }
             ++pos;
-            std::u16string name;
-            if (!ReadStringBody(name)) {
+            std::u16string memberName;
+            if (!ReadStringBody(memberName)) {
                 return nullptr;
             }
             if (!SkipWhiteSpace()) {
-                return nullptr;
+                return Refuse(JsonExpected::Colon);
             }
             if (*pos++ != u':') {
-                return nullptr;
+                return Refuse(JsonExpected::Colon, pos - 1);
             }
             if (!SkipWhiteSpace()) {
-                return nullptr;
+                return Refuse(JsonExpected::Value);
             }
             ValuePtr value = ReadValue(depth);
             if (!value) {
                 return nullptr;
             }
             // A repeated name: the earlier value is destroyed and the last one wins.
-            local.insert_or_assign(std::move(name), std::move(value));
+            local.insert_or_assign(std::move(memberName), std::move(value));
             if (!SkipWhiteSpace()) {
-                return nullptr;
+                return Refuse(JsonExpected::CommaOrBrace);
             }
             if (*pos == u'}') {
                 ++pos;
                 return std::make_unique<JsonValue>(std::move(local));
             }
             if (*pos != u',') {
-                return nullptr;
+                return Refuse(JsonExpected::CommaOrBrace);
             }
         }
     }
 };
 
+// Line and column of the place at in text: lines end at LF.
+JsonSyntaxError PlaceOf(const char16_t* text, const char16_t* at, JsonExpected expected) {
+    JsonSyntaxError error;
+    error.line = 1;
+    const char16_t* lineStart = text;
+    for (const char16_t* c = text; c != at; ++c) {
+        if (*c == u'\n') {
+            ++error.line;
+            lineStart = c + 1;
+        }
+    }
+    error.column = static_cast<int>(at - lineStart) + 1;
+    error.expected = expected;
+    return error;
+}
+
 } // namespace
 
 std::unique_ptr<JsonValue> ParseJsonText(const char16_t* text) {
+    return ParseJsonText(text, nullptr);
+}
+
+std::unique_ptr<JsonValue> ParseJsonText(const char16_t* text, JsonSyntaxError* error) {
     if (text == nullptr) {
         return nullptr;
     }
@@ -331,10 +370,48 @@ std::unique_ptr<JsonValue> ParseJsonText(const char16_t* text) {
         return nullptr;
     }
     ValuePtr root = parser.ReadValue(0);
-    if (!root || parser.SkipWhiteSpace()) {
-        return nullptr;
+    if (root && parser.SkipWhiteSpace()) {
+        root.reset();
+        parser.Refuse(JsonExpected::End);
+    }
+    if (!root && error != nullptr && parser.failedAt != nullptr) {
+        *error = PlaceOf(text, parser.failedAt, parser.expected);
     }
     return root;
+}
+
+std::string DescribeJsonExpected(JsonExpected expected) {
+    switch (expected) {
+    case JsonExpected::Value:
+        return "a value (a string, number, object, array, true, false or null)";
+    case JsonExpected::ValueOrBracket:
+        return "a value or ']'";
+    case JsonExpected::ShallowerNesting:
+        return "at most " + std::to_string(kMaxJsonDepth) + " levels of nested arrays and objects";
+    case JsonExpected::ClosingQuote:
+        return "the closing quotation mark of a string";
+    case JsonExpected::NoControlUnit:
+        return "no control character inside a string (write \\n or \\t instead)";
+    case JsonExpected::Escape:
+        return "an escape: \\\" \\\\ \\/ \\b \\f \\n \\r \\t or \\u";
+    case JsonExpected::HexDigits:
+        return "four hexadecimal digits after \\u";
+    case JsonExpected::Digit:
+        return "a digit";
+    case JsonExpected::CommaOrBracket:
+        return "',' or ']'";
+    case JsonExpected::CommaOrBrace:
+        return "',' or '}'";
+    case JsonExpected::MemberName:
+        return "a member name in quotation marks";
+    case JsonExpected::MemberNameOrBrace:
+        return "a member name in quotation marks or '}'";
+    case JsonExpected::Colon:
+        return "':'";
+    case JsonExpected::End:
+        return "the end of the text";
+    }
+    return {};
 }
 
 } // namespace quorvane

@@ -121,7 +121,8 @@ const PaperDescription& StudentPaper() {
     static const PaperDescription paper{kStudentSteps,  &kTwoColumns, kGapStepsBeforeQuestion,
                                         kGapStep,       true,         HeightRule::Exact,
                                         kQuestionMarks, true,         {},
-                                        {},             {}};
+                                        {},             {},
+                                        true};
     return paper;
 }
 
@@ -136,7 +137,8 @@ const PaperDescription& SolutionsPaper() {
                                         false,
                                         kSolutionsLabel,
                                         {},
-                                        {}};
+                                        {},
+                                        true};
     return paper;
 }
 
@@ -144,7 +146,8 @@ const PaperDescription& KeyPaper() {
     static const PaperDescription paper{
         kKeySteps, &kKeyGrid,         kKeyGapStepsBeforeQuestion,           kKeyGapStep,
         false,     HeightRule::Exact, {kKeyNumberFontSize, kKeyNumberDrop}, false,
-        kKeyLabel, {}, {}};
+        kKeyLabel, {}, {},
+                                        true};
     return paper;
 }
 
@@ -167,7 +170,8 @@ const PaperDescription& LargePrintStudentPaper() {
                                         true,
                                         {},
                                         kLargeTitle,
-                                        {}};
+                                        {},
+                                        true};
     return paper;
 }
 
@@ -184,7 +188,8 @@ const PaperDescription& LargePrintSolutionsPaper() {
         false,
         kSolutionsLabel,
         kLargeTitle,
-        {}};
+        {},
+        true};
     return paper;
 }
 

@@ -91,6 +91,9 @@ struct PaperDescription {
     // The sheet the paper is drawn on. Whatever the sheet, the paper is laid out in the A4
     // page's units; only what is measured from the page's top follows the sheet's height.
     PageLayout page;
+    // An image that cannot be loaded is drawn as a framed placeholder naming its file, so
+    // the printed paper shows the gap; otherwise its place stays blank.
+    bool imagePlaceholders = false;
 };
 
 // The specified paper: questions with their answers and explanations inline.

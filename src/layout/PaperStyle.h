@@ -85,4 +85,22 @@ inline constexpr float kKeyNumberFontSize = 9.0f;
 inline constexpr float kFormLabelFontSize = 28.0f;
 inline constexpr float kPageFormLabelFontSize = 11.0f;
 
+// The placeholder of an image that cannot be loaded: a thin gray frame of the image's place,
+// with this text and the file's name inside its upper left corner.
+inline constexpr char kMissingImageText[] = "\xB1\xD7\xB8\xB2 \xBE\xF8\xC0\xBD"; // 그림 없음
+inline constexpr float kPlaceholderLineWidth = 0.5f;
+inline constexpr float kPlaceholderGray = 0.45f;
+inline constexpr float kPlaceholderFontSize = 7.0f;
+// From the frame's left and top edges to the first line's start and baseline, and from one
+// baseline to the next.
+inline constexpr double kPlaceholderTextInset = 3.0;
+inline constexpr double kPlaceholderFirstBaseline = kPlaceholderTextInset + kPlaceholderFontSize;
+inline constexpr double kPlaceholderLineStep = kPlaceholderFontSize + 2.0;
+// A frame lower than this holds one line, the text and the name side by side, its baseline
+// this share of the font size below the frame's middle; text never leaves the frame.
+inline constexpr double kPlaceholderTwoLineHeight =
+    kPlaceholderFirstBaseline + kPlaceholderLineStep + kPlaceholderTextInset;
+inline constexpr double kPlaceholderBaselineBelowMiddle = 0.35;
+inline constexpr char kPlaceholderNameGap[] = "  ";
+
 } // namespace quorvane

@@ -142,6 +142,8 @@ private:
 
     void DrawSectionImage(const std::string& path, const SectionPlacement* placement, double width,
                           float height);
+    void DrawImagePlaceholder(const std::string& path, HPDF_Page page, double x, double y,
+                              double width, double height);
     void DrawBlock(int number, const CExamInfo& question, const DrawnBlock& block);
     void DrawMarks(int number, const CExamInfo& question, const SectionPlacement& placement,
                    float top);

@@ -11,6 +11,7 @@
 #include "layout/PaperGeometry.h"
 #include "images/PaperImages.h"
 #include "layout/PaperStyle.h"
+#include "json/CodePage949.h"
 
 #include <cstdio>
 
@@ -80,12 +81,52 @@ void ExamPaperComposer::DrawSectionImage(const std::string& path, const SectionP
     }
     HPDF_Image image = images->Load(path);
     if (image == nullptr) {
+        if (paper->imagePlaceholders && !path.empty()) {
+            DrawImagePlaceholder(path, placement->page, placement->x, placement->y,
+                                 width * placement->scale, height * placement->scale);
+        }
         return;
     }
     // A shrunk block keeps its aspect: width and height scale alike from its lower left.
     HPDF_Page_DrawImage(placement->page, image, placement->x, placement->y,
                         static_cast<HPDF_REAL>(width * placement->scale),
                         height * placement->scale);
+    TakeLibraryError();
+}
+
+// In the image's place as laid out: the frame, then "그림 없음" with the file's name below it
+// (beside it in a low frame), clipped to the frame.
+void ExamPaperComposer::DrawImagePlaceholder(const std::string& path, HPDF_Page page, double x,
+                                             double y, double width, double height) {
+    const auto real = [](double value) { return static_cast<HPDF_REAL>(value); };
+    HPDF_Page_GSave(page);
+    HPDF_Page_SetLineWidth(page, kPlaceholderLineWidth);
+    HPDF_Page_SetGrayStroke(page, kPlaceholderGray);
+    HPDF_Page_Rectangle(page, real(x), real(y), real(width), real(height));
+    HPDF_Page_Stroke(page);
+    HPDF_Font font = PaperFont(PaperFontRole::Mark);
+    if (font != nullptr) {
+        // File names are UTF-8; the paper's texts CP949.
+        const std::size_t slash = path.find_last_of('/');
+        const std::string name = EncodeCp949(DecodeUtf8(path.substr(slash + 1)));
+        HPDF_Page_Rectangle(page, real(x), real(y), real(width), real(height));
+        HPDF_Page_Clip(page);
+        HPDF_Page_EndPath(page);
+        HPDF_Page_SetFontAndSize(page, font, kPlaceholderFontSize);
+        HPDF_Page_SetGrayFill(page, kPlaceholderGray);
+        const double left = x + kPlaceholderTextInset;
+        if (height >= kPlaceholderTwoLineHeight) {
+            const double first = y + height - kPlaceholderFirstBaseline;
+            ShowTextAt(page, left, first, PaperText(kMissingImageText));
+            ShowTextAt(page, left, first - kPlaceholderLineStep, PaperText(name));
+        } else {
+            const double baseline =
+                y + height / 2 - kPlaceholderBaselineBelowMiddle * kPlaceholderFontSize;
+            ShowTextAt(page, left, baseline,
+                       PaperText(std::string(kMissingImageText) + kPlaceholderNameGap + name));
+        }
+    }
+    HPDF_Page_GRestore(page);
     TakeLibraryError();
 }
 

@@ -302,5 +302,49 @@ TEST(ParseJsonText, FailureInsideNestedValuesGivesNothing) {
     }
 }
 
+// Where a refused text went wrong: the place of the first failure, in characters of the text
+// (a Korean syllable is one column), and what was wanted there; the accepting case leaves
+// the error as it was.
+TEST(ParseJsonText, TellsWhereARefusedTextWentWrong) {
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int line;
+        int column;
+        JsonExpected expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing closing brace", u"{\"a\": 1,\n \"b\": 2\n", 3, 1, JsonExpected::CommaOrBrace},
+        {"missing comma in array", u"[1, 2 3]", 1, 7, JsonExpected::CommaOrBracket},
+        {"trailing comma in object", u"{\"a\": 1,\n}", 2, 1, JsonExpected::MemberName},
+        {"empty object cut short", u"{", 1, 2, JsonExpected::MemberNameOrBrace},
+        {"empty array cut short", u"[ ", 1, 3, JsonExpected::ValueOrBracket},
+        {"colon missing", u"{\"a\" 1}", 1, 6, JsonExpected::Colon},
+        {"unknown word after Korean", u"{\"이름\": 피타고라스}", 1, 8, JsonExpected::Value},
+        {"half-written string", u"{\"a\": \"abc", 1, 11, JsonExpected::ClosingQuote},
+        {"line break in string", u"[\"ab\ncd\"]", 1, 5, JsonExpected::NoControlUnit},
+        {"unknown escape", u"[\"a\\qb\"]", 1, 5, JsonExpected::Escape},
+        {"short unicode escape", u"[\"\\u12G4\"]", 1, 7, JsonExpected::HexDigits},
+        {"minus without digits", u"[-x]", 1, 3, JsonExpected::Digit},
+        {"text after the value", u"{}\n\n  x", 3, 3, JsonExpected::End},
+        {"leading zero leaves digits", u"01", 1, 2, JsonExpected::End},
+        {"too deep", std::u16string(kMaxJsonDepth + 1, u'['), 1, kMaxJsonDepth + 1,
+         JsonExpected::ShallowerNesting},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        JsonSyntaxError error;
+        EXPECT_EQ(ParseJsonText(row.text.c_str(), &error), nullptr);
+        EXPECT_EQ(error.line, row.line);
+        EXPECT_EQ(error.column, row.column);
+        EXPECT_EQ(error.expected, row.expected);
+        EXPECT_FALSE(DescribeJsonExpected(row.expected).empty());
+    }
+    JsonSyntaxError untouched{7, 8, JsonExpected::Colon};
+    EXPECT_NE(ParseJsonText(u"{\"a\": [1, \"x\"]}", &untouched), nullptr);
+    EXPECT_EQ(untouched.line, 7);
+    EXPECT_EQ(untouched.column, 8);
+}
+
 } // namespace
 } // namespace quorvane

@@ -1,6 +1,8 @@
 // The student paper, the solutions booklet and the answer key drawn and read back.
 #include "PaperFixture.h"
 
+#include "fs/Files.h"
+
 #include "layout/PaperGeometry.h"
 #include "layout/TitleBlockLayout.h"
 
@@ -227,6 +229,97 @@ TEST_F(PaperKindsTest, ATitleTooWideIsDrawnSmallerAndTheFixedSizesStay) {
         const std::vector<PdfText> subtitle = TextsEqualTo(pdf.pages[0], kSubtitle);
         ASSERT_EQ(subtitle.size(), 1u);
         EXPECT_NEAR(subtitle[0].size, 12.0, kTolerance);
+    }
+}
+
+// A missing image: in the new papers a thin frame of its place with "그림 없음" and the file's
+// name inside; in the teacher paper its place stays blank.
+TEST_F(PaperKindsTest, AMissingImageIsAFramedPlaceholderInTheNewPapersOnly) {
+    constexpr char kMissingBytes[] = "\xB1\xD7\xB8\xB2 \xBE\xF8\xC0\xBD"; // 그림 없음
+    struct Row {
+        const char* name;
+        const PaperDescription& paper;
+        bool answerMissing; // else the question's own image
+        bool placeholder;
+    };
+    const Row rows[] = {
+        {"teacher", TeacherPaper(), false, false},
+        {"student", StudentPaper(), false, true},
+        {"solutions", SolutionsPaper(), true, true},
+        {"key", KeyPaper(), true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExamList list;
+        list.push_back(Question({60.0f, 30.0f, 20.0f, 40.0f}));
+        std::string& path = row.answerMissing ? list[0]->answerImagePath : list[0]->examImagePath;
+        path = folder.Path("gone-print-obj-exam.png");
+        ExamPaperComposer composer;
+        composer.paper = &row.paper;
+        ASSERT_TRUE(composer.OpenDocument());
+        composer.showAnswers = true;
+        composer.showExplanations = true;
+        composer.LayOutQuestions(list);
+        const char* section = row.answerMissing ? "answer" : "exam";
+        ASSERT_NE(list[0]->GetPlacement(section), nullptr);
+        const SectionPlacement place = *list[0]->GetPlacement(section);
+        const double top = place.y + list[0]->GetPrintHeight(section) * place.scale;
+        composer.DrawTitleBlock(kTitle, kSubtitle);
+        composer.DrawQuestions(list);
+        EXPECT_EQ(composer.FailedImages(), std::vector<std::string>{path});
+        const PdfDocument pdf = SaveAndRead(composer);
+        ASSERT_EQ(pdf.pages.size(), 1u);
+        // The texts that name the gap: the label and the file's name, on one line or two.
+        std::string told;
+        for (const PdfText& text : pdf.pages[0].texts) {
+            const bool label = text.bytes.find(kMissingBytes) != std::string::npos;
+            const bool name = text.bytes.find("gone-print-obj-exam.png") != std::string::npos;
+            if (!label && !name) {
+                continue;
+            }
+            told += text.bytes + "|";
+            // Inside the image's place as laid out.
+            EXPECT_GT(text.x, place.x);
+            EXPECT_GT(text.y, place.y);
+            EXPECT_LT(text.y, top);
+        }
+        if (!row.placeholder) {
+            EXPECT_EQ(told, "");
+            continue;
+        }
+        EXPECT_NE(told.find(kMissingBytes), std::string::npos) << told;
+        EXPECT_NE(told.find("gone-print-obj-exam.png"), std::string::npos) << told;
+    }
+}
+
+// With every image sound the placeholder changes nothing: the new papers are the same bytes
+// as without it.
+TEST_F(PaperKindsTest, SoundImagesGiveTheSameBytesWithOrWithoutPlaceholders) {
+    for (const PaperDescription* paper : {&StudentPaper(), &SolutionsPaper(), &KeyPaper()}) {
+        PaperDescription without = *paper;
+        without.imagePlaceholders = false;
+        std::vector<std::string> bytes;
+        for (const PaperDescription* description :
+             {paper, static_cast<const PaperDescription*>(&without)}) {
+            ExamList list;
+            list.push_back(Question({60.0f, 30.0f, 20.0f, 40.0f}));
+            list.push_back(Question({100.0f, 0.0f, 20.0f, 40.0f}, 6, 80));
+            ExamPaperComposer composer;
+            composer.paper = description;
+            ASSERT_TRUE(composer.OpenDocument());
+            composer.showAnswers = true;
+            composer.showExplanations = true;
+            composer.LayOutQuestions(list);
+            composer.DrawTitleBlock(kTitle, kSubtitle);
+            composer.DrawQuestions(list);
+            EXPECT_TRUE(composer.FailedImages().empty());
+            const std::string path = folder.Path("sound.pdf");
+            ASSERT_TRUE(composer.SaveDocument(path));
+            composer.FreeDocument();
+            bytes.push_back(ReadFileBytes(path));
+        }
+        EXPECT_EQ(bytes[0], bytes[1]);
+        EXPECT_TRUE(paper->imagePlaceholders);
     }
 }
 

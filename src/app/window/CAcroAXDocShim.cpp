@@ -6,10 +6,14 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfPageNavigator>
+#include <QPdfPageRenderer>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -20,6 +24,35 @@ namespace {
 
 constexpr const char* kWindowName = "AdobeWnd";
 constexpr qreal kPercent = 100.0;
+// Without the view's page renderer to listen to, how often a swap looks whether the new pages
+// are drawn, and for how many looks at most before it shows them anyway (a paper of blank
+// pages has nothing to wait for): ms, count.
+constexpr int kSwapCheckMs = 10;
+constexpr int kMaxSwapChecks = 40;
+// With it, how long a swap waits for the page shown to be drawn before it shows the view
+// anyway, ms.
+constexpr int kLongestSwapMs = 1500;
+// The notice line: dark text on a pale warning colour, with room around the text (pixels).
+constexpr const char* kNoticeStyle =
+    "QLabel { background: #fff3cd; color: #5c3c00; border-bottom: 1px solid #e0c36a; "
+    "padding: 6px; }";
+
+// Pages are drawn once the picture holds dark pixels: the view's background and a page not yet
+// drawn are light, and every paper has dark text.
+constexpr int kDarkGray = 128;
+
+bool HasInk(const QImage& picture) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < rgb.height(); y += 2) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = 0; x < rgb.width(); x += 2) {
+            if (qGray(line[x]) < kDarkGray) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 } // namespace
 
@@ -44,6 +77,27 @@ bool CAcroAXDocShim::Create(const QRect& rect) {
     messageLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     pages->addWidget(pageView);
     pages->addWidget(messageLabel);
+    frozenPages = new QLabel(pageView->viewport());
+    frozenPages->hide();
+    swapCheck = new QTimer(this);
+    swapCheck->setSingleShot(true);
+    swapCheck->setInterval(kSwapCheckMs);
+    connect(swapCheck, &QTimer::timeout, this, &CAcroAXDocShim::CheckSwapDone);
+    // The view draws pages through a renderer of its own; a page it has drawn is shown at the
+    // view's next paint. Queued, so the view has taken the page before the swap ends.
+    pageRenderer = pageView->findChild<QPdfPageRenderer*>();
+    if (pageRenderer != nullptr) {
+        connect(pageRenderer, &QPdfPageRenderer::pageRendered, this,
+                &CAcroAXDocShim::OnPageRendered, Qt::QueuedConnection);
+    }
+    noticeLabel = new QLabel(this);
+    noticeLabel->setWordWrap(true);
+    noticeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    noticeLabel->setStyleSheet(kNoticeStyle);
+    noticeLabel->hide();
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(pages);
 
     toolRow = new QWidget(this);
     toolRowLayout = new QHBoxLayout(toolRow);
@@ -64,7 +118,8 @@ bool CAcroAXDocShim::Create(const QRect& rect) {
     layout->setContentsMargins(QMargins());
     layout->setSpacing(0);
     layout->addWidget(toolRow);
-    layout->addWidget(pages, 1);
+    layout->addWidget(noticeLabel);
+    layout->addWidget(splitter, 1);
     layout->addWidget(statusBar);
 
     connect(pageView->pageNavigator(), &QPdfPageNavigator::currentPageChanged, this,
@@ -122,12 +177,107 @@ bool CAcroAXDocShim::ShowFile(const std::string& path, PagePosition position) {
         return false;
     }
     trial.close();
+    pageView->ClearMark();
+    FreezePages();
     if (!LoadDocument(fileName)) {
+        EndSwap();
         return false;
     }
     pageView->SetPosition(position);
     UpdateStatus();
+    CheckSwapDone();
     return true;
+}
+
+bool CAcroAXDocShim::IsSwapping() const {
+    return frozenPages != nullptr && frozenPages->isVisible();
+}
+
+// The view draws a new document's pages in the background and shows blank pages meanwhile:
+// a picture of the pages shown now covers it until then.
+void CAcroAXDocShim::FreezePages() {
+    if (pages->currentWidget() != pageView || !pageView->isVisible()) {
+        return;
+    }
+    QWidget* viewport = pageView->viewport();
+    frozenPages->setPixmap(viewport->grab());
+    frozenPages->setGeometry(viewport->rect());
+    frozenPages->show();
+    frozenPages->raise();
+    swapChecks = 0;
+}
+
+// Drawn once the view itself (its children left out) paints something on its pages; that
+// drawing also asks for the pages still missing.
+void CAcroAXDocShim::CheckSwapDone() {
+    if (!IsSwapping()) {
+        emit PaperShown();
+        return;
+    }
+    if (pageRenderer != nullptr) {
+        // The view asks for its pages when it paints; the renderer tells when the page shown
+        // is drawn (OnPageRendered), with no picture of the view taken meanwhile.
+        if (!swapWaiting) {
+            swapWaiting = true;
+            pageView->viewport()->update();
+            swapCheck->start(kLongestSwapMs);
+            return;
+        }
+        EndSwap(); // waited long enough
+        emit PaperShown();
+        return;
+    }
+    if (ViewDrawsPages() || ++swapChecks >= kMaxSwapChecks) {
+        EndSwap();
+        emit PaperShown();
+        return;
+    }
+    swapCheck->start(kSwapCheckMs);
+}
+
+// The view itself (its children left out) paints something on its pages.
+bool CAcroAXDocShim::ViewDrawsPages() const {
+    QWidget* viewport = pageView->viewport();
+    QImage picture(viewport->size(), QImage::Format_RGB32);
+    viewport->render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    return HasInk(picture);
+}
+
+// A page drawn for the document shown before (asked for before the swap) does not end it:
+// the view is looked at once the page shown is drawn.
+void CAcroAXDocShim::OnPageRendered(int pageNumber) {
+    if (IsSwapping() && pageNumber == pageView->pageNavigator()->currentPage() &&
+        ViewDrawsPages()) {
+        EndSwap();
+        emit PaperShown();
+    }
+}
+
+void CAcroAXDocShim::EndSwap() {
+    swapCheck->stop();
+    swapWaiting = false;
+    frozenPages->hide();
+    frozenPages->clear();
+}
+
+void CAcroAXDocShim::ShowNotice(const QString& text) {
+    if (noticeLabel == nullptr) {
+        return;
+    }
+    noticeLabel->setText(text);
+    noticeLabel->setVisible(!text.isEmpty());
+}
+
+QString CAcroAXDocShim::Notice() const {
+    return noticeLabel != nullptr ? noticeLabel->text() : QString();
+}
+
+void CAcroAXDocShim::AddSidePanel(QWidget* panel) {
+    if (IsCreated()) {
+        splitter->addWidget(panel);
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 0);
+    }
 }
 
 void CAcroAXDocShim::SetZoom(float percent) {
@@ -160,6 +310,7 @@ bool CAcroAXDocShim::LoadDocument(const QString& fileName) {
 }
 
 void CAcroAXDocShim::ShowMessage(const QString& text) {
+    EndSwap();
     messageLabel->setText(text);
     pages->setCurrentWidget(messageLabel);
 }

@@ -10,9 +10,12 @@
 class QHBoxLayout;
 class QLabel;
 class QPdfDocument;
+class QPdfPageRenderer;
 class QPdfView;
+class QSplitter;
 class QStackedWidget;
 class QStatusBar;
+class QTimer;
 class QToolBar;
 
 namespace quorvane {
@@ -44,8 +47,16 @@ public:
     bool OpenFile(const std::string& path);
 
     // Shows the PDF file at path at position (its page brought into range), keeping the zoom.
-    // A file that cannot be shown changes nothing: the paper shown stays. False then.
+    // A file that cannot be shown changes nothing: the paper shown stays. False then. The
+    // pages shown before stay on screen until the new ones are drawn (PaperShown), never a
+    // blank page between them.
     bool ShowFile(const std::string& path, PagePosition position);
+
+    // A line above the pages that stays until replaced; an empty text hides it.
+    void ShowNotice(const QString& text);
+    QString Notice() const;
+    // Puts panel beside the pages, in a splitter the user can drag. Needs Create.
+    void AddSidePanel(QWidget* panel);
 
     // Shows the pages at percent of their size (100: a point of the paper is a point on the
     // screen).
@@ -61,6 +72,12 @@ public:
     // The status bar's page and zoom texts.
     QString PageText() const;
     QString ZoomText() const;
+    // True while the pages of the file shown before stand in for the new file's.
+    bool IsSwapping() const;
+
+signals:
+    // The pages of the file given to ShowFile are on screen.
+    void PaperShown();
 
 private:
     // Loads fileName into the document and shows its pages; on failure closes it and shows a
@@ -68,6 +85,11 @@ private:
     bool LoadDocument(const QString& fileName);
     void ShowMessage(const QString& text);
     void UpdateStatus();
+    void FreezePages();
+    void CheckSwapDone();
+    void EndSwap();
+    void OnPageRendered(int pageNumber);
+    bool ViewDrawsPages() const;
 
     QPdfDocument* document = nullptr;
     QWidget* toolRow = nullptr;
@@ -76,6 +98,15 @@ private:
     QStackedWidget* pages = nullptr;
     PaperView* pageView = nullptr;
     QLabel* messageLabel = nullptr;
+    QLabel* noticeLabel = nullptr;
+    QSplitter* splitter = nullptr;
+    // The pages shown before a swap, over the view until its new pages are drawn.
+    QLabel* frozenPages = nullptr;
+    QTimer* swapCheck = nullptr;
+    // The view's own renderer, when it can be found; otherwise swaps look at the view.
+    QPdfPageRenderer* pageRenderer = nullptr;
+    bool swapWaiting = false; // for the renderer, until kLongestSwapMs
+    int swapChecks = 0;
     QStatusBar* statusBar = nullptr;
     QLabel* pageLabel = nullptr;
     QLabel* zoomLabel = nullptr;

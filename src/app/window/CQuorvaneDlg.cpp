@@ -2,16 +2,19 @@
 
 #include "app/window/AppIcon.h"
 #include "app/window/CAcroAXDocShim.h"
+#include "app/window/ElidedLabel.h"
 #include "app/window/ExamFolderWatcher.h"
+#include "app/window/ExamOutputFolder.h"
 #include "app/window/FrameFit.h"
 #include "app/window/PageSizeChoice.h"
+#include "app/window/ListProblemText.h"
 #include "app/window/PaperBuilder.h"
 #include "app/window/PaperChoice.h"
 #include "app/window/PaperExport.h"
 #include "app/window/PaperView.h"
 #include "app/window/PathBytes.h"
 #include "app/window/PdfToolBar.h"
-#include "app/window/ProblemsDialog.h"
+#include "app/window/ProblemsPanel.h"
 #include "app/window/RecentFolders.h"
 #include "app/window/ToolbarIcons.h"
 #include "app/window/ViewerGeometry.h"
@@ -21,6 +24,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPdfDocument>
@@ -29,9 +34,12 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace quorvane {
 
@@ -43,21 +51,13 @@ constexpr float kInitialZoomPercent = 100.0f;
 constexpr const char* kSettingsOrganization = "velmorra";
 constexpr const char* kSettingsApplication = "quorvane";
 constexpr const char* kExamListPath = "qvd/exam.txt";
+constexpr const char* kLastExportKey = "lastExportFolder";
+// Under the user folder: the papers of the start-up run, and a folder per exam opened later.
+constexpr const char* kPapersFolder = "quorv";
 // Width of the busy indicator in the status bar, pixels.
 constexpr int kBusyBarWidth = 80;
 // How long a note stays in the status bar, milliseconds.
 constexpr int kNoteMs = 8000;
-
-// Every kind of paper, the one shown first: it is ready first.
-std::vector<PaperKind> KindsShownFirst(PaperKind shown) {
-    std::vector<PaperKind> kinds{shown};
-    for (const PaperKind kind : kAllPaperKinds) {
-        if (kind != shown) {
-            kinds.push_back(kind);
-        }
-    }
-    return kinds;
-}
 
 PaperRequest SharingImages(bool shareImages) {
     PaperRequest request;
@@ -80,7 +80,7 @@ CQuorvaneDlg::CQuorvaneDlg(const PaperRequest& options)
       settings(QSettings::IniFormat, QSettings::UserScope, kSettingsOrganization,
                kSettingsApplication),
       builder(new PaperBuilder(this)), folderWatcher(new ExamFolderWatcher(this)),
-      problemsDialog(new ProblemsDialog(this)) {
+      problemsPanel(new ProblemsPanel(this)) {
     setWindowTitle(kWindowTitle);
     setWindowIcon(LoadApplicationIcon());
     teacherPaper = OnPage(TeacherPaper(), options.pageSize);
@@ -88,13 +88,18 @@ CQuorvaneDlg::CQuorvaneDlg(const PaperRequest& options)
     composer.shareImages = options.shareImages;
     composer.embedFonts = options.embedFonts;
     composer.fontFolder = options.fontFolder;
-    // Escape closes the window like its close button, through closeEvent.
-    auto* closeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    // Ctrl+Q closes the window like its close button, through closeEvent. Escape is left to
+    // what is open (the paper list, a menu, a dialog, the panel): it never closes the window.
+    auto* closeShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(closeShortcut, &QShortcut::activated, this, &QWidget::close);
+    problemsPanel->hide();
+    if (AsksForOtherPapers(options)) {
+        askedKinds = options.papers;
+    }
     connect(builder, &PaperBuilder::Finished, this, &CQuorvaneDlg::OnBuildFinished);
     connect(builder, &PaperBuilder::BusyChanged, this, &CQuorvaneDlg::ShowBusy);
     connect(folderWatcher, &ExamFolderWatcher::Changed, this, &CQuorvaneDlg::Rebuild);
-    connect(problemsDialog, &ProblemsDialog::QuestionChosen, this, &CQuorvaneDlg::ShowQuestion);
+    connect(problemsPanel, &ProblemsPanel::QuestionChosen, this, &CQuorvaneDlg::ShowQuestion);
 }
 
 // The records go with the window also when it ends without a close request. A build still
@@ -125,14 +130,14 @@ void CQuorvaneDlg::OnInitDialog() {
         first.written = true;
         first.pageCount = viewer->IsCreated() ? viewer->PageView()->document()->pageCount() : 0;
         paperSet.papers[PaperKind::Teacher] = first;
+        paperSet.fresh.insert(PaperKind::Teacher);
     }
     if (viewer->IsCreated()) {
         CreateWorkbench();
         folderWatcher->Watch(ProgramFolder());
         StartSurvey();
-        if (AsksForOtherPapers(options) && !options.papers.empty()) {
-            wantedKind = options.papers.front();
-            Rebuild();
+        if (!askedKinds.empty()) {
+            BuildShown(askedKinds.front());
         }
     }
 }
@@ -208,9 +213,17 @@ void CQuorvaneDlg::CreateWorkbench() {
     problemsButton = new QToolButton(status);
     problemsButton->setAutoRaise(true);
     problemsButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    problemsButton->setToolTip(tr("Show the list of problems"));
+    // Its count stays whole; the folder beside it gives way.
+    problemsButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    problemsButton->setToolTip(tr("Show or hide the list of things to check"));
     status->addPermanentWidget(problemsButton);
+    paperFolderLabel = new ElidedLabel(status);
+    paperFolderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    status->addPermanentWidget(paperFolderLabel);
+    viewer->AddSidePanel(problemsPanel);
+    problemsPanel->hide();
     ShowProblems();
+    ShowPaperFolder();
 
     connect(paperChoice, &PaperChoice::PaperChosen, this, &CQuorvaneDlg::ShowPaper);
     connect(pageSizeChoice, &PageSizeChoice::PageSizeChosen, this,
@@ -222,11 +235,7 @@ void CQuorvaneDlg::CreateWorkbench() {
     connect(rebuildAction, &QAction::triggered, this, &CQuorvaneDlg::Rebuild);
     connect(saveAsAction, &QAction::triggered, this, &CQuorvaneDlg::ChooseSaveTarget);
     connect(exportAllAction, &QAction::triggered, this, &CQuorvaneDlg::ChooseExportFolder);
-    connect(problemsButton, &QToolButton::clicked, this, [this] {
-        problemsDialog->show();
-        problemsDialog->raise();
-        problemsDialog->activateWindow();
-    });
+    connect(problemsButton, &QToolButton::clicked, this, &CQuorvaneDlg::ToggleProblems);
 }
 
 QString CQuorvaneDlg::ProgramFolder() const {
@@ -251,15 +260,78 @@ void CQuorvaneDlg::StartSurvey() {
     builder->Request(request, kSurveyTag);
 }
 
-void CQuorvaneDlg::Rebuild() {
+QString CQuorvaneDlg::PaperFolder() const {
+    if (!baseRequest.outputFolder.empty()) {
+        return PathFromBytes(baseRequest.outputFolder);
+    }
+    return outputPath.empty() ? QString() : QFileInfo(PathFromBytes(outputPath)).absolutePath();
+}
+
+// A rebuild asks for a list that can be read: one that cannot leaves the papers as they were.
+PaperRequest CQuorvaneDlg::RequestFor(std::vector<PaperKind> kinds) const {
     PaperRequest request = baseRequest;
-    request.papers = KindsShownFirst(wantedKind.value_or(shownKind));
-    builder->Request(request, kRebuildTag);
+    request.papers = std::move(kinds);
+    request.keepPapersOnListProblem = true;
+    return request;
+}
+
+void CQuorvaneDlg::Rebuild() {
+    paperSet.MarkStale();
+    BuildShown(wantedKind.value_or(shownKind));
+}
+
+void CQuorvaneDlg::BuildShown(PaperKind kind) {
+    wantedKind = kind;
+    builder->Request(RequestFor({kind}), kShownTag);
+}
+
+bool CQuorvaneDlg::BuildRest() {
+    std::vector<PaperKind> kinds;
+    for (const PaperKind kind : paperSet.StaleKinds()) {
+        const bool asked = pendingExportFolder || std::find(askedKinds.begin(), askedKinds.end(),
+                                                            kind) != askedKinds.end();
+        if (asked) {
+            kinds.push_back(kind);
+        }
+    }
+    if (kinds.empty()) {
+        return false;
+    }
+    builder->Request(RequestFor(std::move(kinds)), kRestTag);
+    return true;
+}
+
+// The papers on screen and on disk are the last good build's; the notice says what is wrong.
+void CQuorvaneDlg::ShowListProblem(const PaperRunResult& result) {
+    const QString problem =
+        ListProblemText(result.listProblem, PathFromBytes(result.listPath), result.listSyntax);
+    viewer->ShowNotice(tr("%1 The papers shown are those of the last build that could read it; "
+                          "they are made again as soon as the file is saved.")
+                           .arg(problem));
+    paperSet.problems.clear();
+    for (const BuildProblem& found : result.problems) {
+        if (found.kind == BuildProblem::Kind::List) {
+            paperSet.problems.push_back(found);
+        }
+    }
+    ShowProblems();
+    wantedKind.reset();
+    if (pendingExportFolder) {
+        pendingExportFolder.reset();
+        Warn(tr("The papers were not exported: %1").arg(problem));
+    }
 }
 
 void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
     if (!result.refusal.empty()) {
         viewer->StatusBar()->showMessage(PathFromBytes(result.refusal), kNoteMs);
+    }
+    if (tag != kSurveyTag && result.refusal.empty() && !result.cancelled) {
+        if (result.listProblem != ExamListProblem::None) {
+            ShowListProblem(result);
+            return;
+        }
+        viewer->ShowNotice({});
     }
     if (tag == kSurveyTag) {
         // The paper shown stays the start-up run's; the survey lends its pages and problems.
@@ -272,27 +344,33 @@ void CQuorvaneDlg::OnBuildFinished(const PaperRunResult& result, int tag) {
             for (const PaperResult& paper : result.papers) {
                 if (shown != nullptr && paper.kind == PaperKind::Teacher && paper.written) {
                     shown->questionPages = paper.questionPages;
+                    shown->questionSpans = paper.questionSpans;
                 }
             }
         }
         ShowProblems();
         return;
     }
-    if (!paperSet.Adopt(result)) {
+    if (!paperSet.Adopt(result, tag == kRestTag)) {
         return;
     }
     ShowProblems();
     UpdateTitle();
-    const PaperKind target = wantedKind.value_or(shownKind);
-    wantedKind.reset();
-    const PaperResult* paper = paperSet.Find(target, shownForm);
-    if (paper != nullptr) {
-        ShowWrittenPaper(target, *paper);
-    } else {
-        viewer->StatusBar()->showMessage(
-            tr("The paper \"%1\" could not be made.").arg(PaperChoice::Label(target)), kNoteMs);
+    if (tag == kShownTag) {
+        const PaperKind target = wantedKind.value_or(shownKind);
+        wantedKind.reset();
+        const PaperResult* paper = paperSet.Find(target, shownForm);
+        if (paper != nullptr && paperSet.IsFresh(target)) {
+            ShowWrittenPaper(target, *paper);
+        } else {
+            viewer->StatusBar()->showMessage(
+                tr("The paper \"%1\" could not be made.").arg(PaperChoice::Label(target)), kNoteMs);
+        }
+        paperChoice->ShowChosen(shownKind);
+        if (BuildRest()) {
+            return;
+        }
     }
-    paperChoice->ShowChosen(shownKind);
     if (pendingExportFolder) {
         const QString folder = *pendingExportFolder;
         pendingExportFolder.reset();
@@ -305,14 +383,13 @@ void CQuorvaneDlg::ShowPaper(PaperKind kind) {
         return;
     }
     const PaperResult* paper = paperSet.Find(kind, shownForm);
-    if (paper != nullptr && paperSet.IsComplete()) {
+    if (paper != nullptr && paperSet.IsFresh(kind)) {
         ShowWrittenPaper(kind, *paper);
         paperChoice->ShowChosen(shownKind);
         return;
     }
-    // Not made yet: the whole set is made, that paper first, and shown when it is there.
-    wantedKind = kind;
-    Rebuild();
+    // Not made since the last change: that paper alone is made, and shown when it is there.
+    BuildShown(kind);
 }
 
 void CQuorvaneDlg::ShowForm(char form) {
@@ -321,13 +398,12 @@ void CQuorvaneDlg::ShowForm(char form) {
     }
     shownForm = form;
     const PaperResult* paper = paperSet.Find(shownKind, form);
-    if (paper != nullptr && paperSet.IsComplete()) {
+    if (paper != nullptr && paperSet.IsFresh(shownKind)) {
         // The same page of the same kind of paper, in the other form.
         ShowWrittenPaper(shownKind, *paper);
         return;
     }
-    wantedKind = shownKind;
-    Rebuild();
+    BuildShown(shownKind);
 }
 
 // The paper shown stays when the viewer cannot show that one.
@@ -363,11 +439,22 @@ bool CQuorvaneDlg::OpenExam(const QString& programFolder) {
         Warn(tr("%1 holds no exam: there is no file %2 in it.").arg(programFolder, kExamListPath));
         return false;
     }
+    const QString papers = ExamOutputFolder(
+        QDir(PathFromBytes(baseRequest.userFolder)).filePath(kPapersFolder), programFolder);
+    if (papers.isEmpty()) {
+        Warn(tr("No folder for the papers of %1 can be made under %2.")
+                 .arg(programFolder, PathFromBytes(baseRequest.userFolder)));
+        return false;
+    }
     baseRequest.programFolder = PathToBytes(QDir::cleanPath(programFolder));
+    baseRequest.outputFolder = PathToBytes(papers);
     RecentFolders(settings).Add(programFolder);
     examOpened = true;
-    paperSet.title.clear();
+    // Another exam's papers: none of them is this exam's.
+    paperSet = PaperSet{};
+    viewer->ShowNotice({});
     UpdateTitle();
+    ShowPaperFolder();
     folderWatcher->Watch(ProgramFolder());
     Rebuild();
     return true;
@@ -389,19 +476,55 @@ bool CQuorvaneDlg::ExportShownPaper(const QString& target) {
 }
 
 bool CQuorvaneDlg::ExportAllPapers(const QString& folder) {
-    if (!paperSet.IsComplete()) {
-        // Exported as soon as the whole set has been made.
-        pendingExportFolder = folder;
-        Rebuild();
-        return true;
+    pendingExportFolder = folder;
+    if (BuildRest()) {
+        return true; // exported as soon as the whole set has been made
     }
+    pendingExportFolder.reset();
     return CopyAllPapers(folder);
+}
+
+QString CQuorvaneDlg::SuggestedFileName(PaperKind kind, char form) const {
+    const QString paper = form == 0
+                              ? PaperChoice::Label(kind)
+                              : tr("%1 (%2)").arg(PaperChoice::Label(kind),
+                                                  QString::fromStdString(FormLabelUtf8(form)));
+    return SuggestedPaperFileName(QString::fromStdString(paperSet.title), paper);
+}
+
+QStringList CQuorvaneDlg::ExportedFileNames() const {
+    QStringList names;
+    for (const PaperKind kind : kAllPaperKinds) {
+        if (kind == PaperKind::Teacher || baseRequest.formCount < kMinForms) {
+            names.append(SuggestedFileName(kind));
+            continue;
+        }
+        for (int f = 0; f < baseRequest.formCount; ++f) {
+            names.append(SuggestedFileName(kind, static_cast<char>('A' + f)));
+        }
+    }
+    return names;
+}
+
+QString CQuorvaneDlg::ExportStartFolder() const {
+    const QString last = settings.value(kLastExportKey).toString();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) {
+        return last;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void CQuorvaneDlg::RememberExportFolder(const QString& folder) {
+    settings.setValue(kLastExportKey, folder);
 }
 
 // The papers written so far: after a build, a paper that could not be made is left out.
 bool CQuorvaneDlg::CopyAllPapers(const QString& folder) {
     QString error;
-    const QStringList written = CopyPaperSet(paperSet, folder, &error);
+    const QStringList written = CopyPaperSet(
+        paperSet, folder,
+        [this](PaperKind kind, char form) { return SuggestedFileName(kind, form); }, &error);
     if (!error.isEmpty()) {
         Warn(error);
         return false;
@@ -412,18 +535,38 @@ bool CQuorvaneDlg::CopyAllPapers(const QString& folder) {
 }
 
 void CQuorvaneDlg::ShowProblems() {
-    problemsDialog->SetProblems(paperSet.problems);
+    problemsPanel->SetProblems(paperSet.problems);
     if (problemsButton == nullptr) {
         return;
     }
     const int count = static_cast<int>(paperSet.problems.size());
-    problemsButton->setText(count == 0 ? tr("No problems") : tr("Problems: %1").arg(count));
+    problemsButton->setText(count == 0 ? tr("Nothing to check")
+                                       : tr("Things to check: %1").arg(count));
     problemsButton->setIcon(count == 0 ? QIcon() : ToolbarIcon("dialog-warning"));
 }
 
+void CQuorvaneDlg::ToggleProblems() {
+    problemsPanel->setVisible(!problemsPanel->isVisible());
+    if (problemsPanel->isVisible()) {
+        problemsPanel->List()->setFocus();
+    }
+}
+
+void CQuorvaneDlg::ShowPaperFolder() {
+    if (paperFolderLabel == nullptr) {
+        return;
+    }
+    const QString folder = QDir::toNativeSeparators(PaperFolder());
+    paperFolderLabel->SetFullText(folder.isEmpty() ? QString() : tr("Papers in %1").arg(folder));
+}
+
+// The question is marked on the page and brought into view; the panel stays beside it.
 void CQuorvaneDlg::ShowQuestion(int questionNumber) {
+    const QuestionSpan place = paperSet.QuestionPlace(shownKind, questionNumber, shownForm);
     const int page = paperSet.QuestionPage(shownKind, questionNumber, shownForm);
-    if (page > 0) {
+    if (place.page > 0) {
+        viewer->Pages()->MarkBand(place.page - 1, place.top, place.bottom);
+    } else if (page > 0) {
         viewer->Pages()->GoToPage(page - 1);
     } else {
         viewer->StatusBar()->showMessage(
@@ -443,6 +586,7 @@ void CQuorvaneDlg::UpdateTitle() {
         return;
     }
     const QString folder = QDir::toNativeSeparators(ProgramFolder());
+    ShowPaperFolder();
     setWindowTitle(
         paperSet.title.empty()
             ? tr("%1 - %2").arg(folder, kWindowTitle)
@@ -470,21 +614,42 @@ void CQuorvaneDlg::ChooseExam() {
     }
 }
 
+// The file dialog asks before it replaces a file.
 void CQuorvaneDlg::ChooseSaveTarget() {
-    const QString suggested = QFileInfo(PathFromBytes(ShownPath())).fileName();
+    // A paper of the question flow is written per form; the teacher paper and the answer
+    // sheet serve every form.
+    const bool perForm = shownKind != PaperKind::Teacher && shownKind != PaperKind::AnswerSheet;
+    const QString name = SuggestedFileName(shownKind, perForm ? shownForm : 0);
     const QString target = QFileDialog::getSaveFileName(
-        this, tr("Save as PDF"), QDir::home().filePath(suggested), tr("PDF files (*.pdf)"));
+        this, tr("Save as PDF"), QDir(ExportStartFolder()).filePath(name), tr("PDF files (*.pdf)"));
     if (!target.isEmpty()) {
+        RememberExportFolder(QFileInfo(target).absolutePath());
         ExportShownPaper(target);
     }
 }
 
 void CQuorvaneDlg::ChooseExportFolder() {
     const QString folder =
-        QFileDialog::getExistingDirectory(this, tr("Export all papers into"), QDir::homePath());
-    if (!folder.isEmpty()) {
-        ExportAllPapers(folder);
+        QFileDialog::getExistingDirectory(this, tr("Export all papers into"), ExportStartFolder());
+    if (folder.isEmpty()) {
+        return;
     }
+    QStringList existing;
+    for (const QString& name : ExportedFileNames()) {
+        if (QFileInfo::exists(QDir(folder).filePath(name))) {
+            existing.append(name);
+        }
+    }
+    if (!existing.isEmpty() &&
+        QMessageBox::question(this, kWindowTitle,
+                              tr("These files in %1 are replaced:\n%2\n\nReplace them?")
+                                  .arg(folder, existing.join('\n')),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes) {
+        return;
+    }
+    RememberExportFolder(folder);
+    ExportAllPapers(folder);
 }
 
 void CQuorvaneDlg::Warn(const QString& text) {

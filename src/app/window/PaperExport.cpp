@@ -56,16 +56,32 @@ bool CopyPaperFile(const QString& source, const QString& target, QString* error)
 }
 
 QStringList CopyPaperSet(const PaperSet& set, const QString& folder, QString* error) {
+    return CopyPaperSet(
+        set, folder,
+        [](PaperKind kind, char form) { return QString::fromStdString(PaperFileName(kind, form)); },
+        error);
+}
+
+QString SuggestedPaperFileName(const QString& title, const QString& paperName) {
+    QString cleanTitle;
+    for (const QChar c : title) {
+        // A separator, a control character, or one that other systems refuse in a name.
+        cleanTitle +=
+            c.category() == QChar::Other_Control || QStringLiteral("/\\:*?\"<>|").contains(c)
+                ? QChar(' ')
+                : c;
+    }
+    cleanTitle = cleanTitle.simplified();
+    return (cleanTitle.isEmpty() ? paperName : cleanTitle + QStringLiteral(" - ") + paperName) +
+           QStringLiteral(".pdf");
+}
+
+QStringList CopyPaperSet(const PaperSet& set, const QString& folder,
+                         const std::function<QString(PaperKind, char)>& fileName, QString* error) {
     QStringList written;
     const QDir target(folder);
-    for (const PaperKind kind : kAllPaperKinds) {
-        const PaperResult* paper = set.Find(kind);
-        if (paper == nullptr) {
-            continue;
-        }
-        const QString name = QString::fromUtf8(PaperFileName(kind).data(),
-                                               static_cast<qsizetype>(PaperFileName(kind).size()));
-        const QString path = target.filePath(name);
+    for (const PaperResult* paper : set.QuestionPapers()) {
+        const QString path = target.filePath(fileName(paper->kind, paper->form));
         if (!CopyPaperFile(PathFromBytes(paper->outputPath), path, error)) {
             break;
         }

@@ -1,6 +1,7 @@
 #include "app/window/PaperView.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QResizeEvent>
 #include <QScreen>
@@ -13,6 +14,13 @@ namespace {
 constexpr qreal kPointsPerInch = 72.0;
 // The view calls current the page under a line this far down the viewport.
 constexpr qreal kCurrentPageLine = 0.4;
+
+// The mark of a question: a pale band with a strong edge on its left, and room above it when
+// it is scrolled into view (pixels).
+const QColor kMarkFill(255, 214, 0, 70);
+const QColor kMarkEdge(230, 150, 0);
+constexpr int kMarkEdgeWidth = 6;
+constexpr int kMarkRoomAbove = 24;
 
 int LineOffset(int viewportHeight) {
     return static_cast<int>(viewportHeight * kCurrentPageLine);
@@ -62,6 +70,49 @@ void PaperView::GoToPage(int pageIndex) {
         return;
     }
     verticalScrollBar()->setValue(spans[pageIndex].top);
+}
+
+void PaperView::MarkBand(int pageIndex, qreal top, qreal bottom) {
+    if (document() == nullptr || pageIndex < 0 || pageIndex >= document()->pageCount()) {
+        return;
+    }
+    mark = Band{pageIndex, top, bottom};
+    const QRect band = MarkedRect();
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + band.top() - kMarkRoomAbove);
+    viewport()->update();
+}
+
+void PaperView::ClearMark() {
+    mark = Band{};
+    viewport()->update();
+}
+
+QRect PaperView::MarkedRect() const {
+    const std::vector<PageSpan> spans = Spans(viewport()->width());
+    if (mark.page < 0 || mark.page >= static_cast<int>(spans.size())) {
+        return {};
+    }
+    const qreal pagePoints = document()->pagePointSize(mark.page).height();
+    if (pagePoints <= 0) {
+        return {};
+    }
+    const PageSpan& span = spans[static_cast<std::size_t>(mark.page)];
+    const auto pixelY = [&](qreal points) {
+        return span.top + static_cast<int>((pagePoints - points) / pagePoints * span.height) -
+               verticalScrollBar()->value();
+    };
+    return QRect(QPoint(0, pixelY(mark.top)), QPoint(viewport()->width() - 1, pixelY(mark.bottom)));
+}
+
+void PaperView::paintEvent(QPaintEvent* event) {
+    QPdfView::paintEvent(event);
+    const QRect band = MarkedRect();
+    if (band.isEmpty()) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.fillRect(band, kMarkFill);
+    painter.fillRect(QRect(band.left(), band.top(), kMarkEdgeWidth, band.height()), kMarkEdge);
 }
 
 void PaperView::SetZoom(ZoomMode mode, qreal factor) {

@@ -27,6 +27,13 @@ public:
     void SetPosition(PagePosition position);
     // Shows the top of the page (0-based); a page outside the document is ignored.
     void GoToPage(int pageIndex);
+    // Marks the band of the page (0-based) between top and bottom, PDF points above the page's
+    // lower edge, and scrolls the band's top into view; a page outside the document is
+    // ignored. The mark stays until ClearMark.
+    void MarkBand(int pageIndex, qreal top, qreal bottom);
+    void ClearMark();
+    // The marked band in viewport pixels; empty without a mark.
+    QRect MarkedRect() const;
     // Sets the zoom mode (and for Custom the factor), keeping Position().
     void SetZoom(ZoomMode mode, qreal factor);
     // The factor pages are shown at, also while the view fits the width.
@@ -38,13 +45,21 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     std::vector<PageSpan> Spans(int viewportWidth) const;
     PagePosition PositionFor(int viewportWidth, int viewportHeight) const;
 
+    struct Band {
+        int page = -1;
+        qreal top = 0;
+        qreal bottom = 0;
+    };
+
     qreal pixelsPerPoint;
     QSize laidOutViewport;
+    Band mark;
 };
 
 } // namespace quorvane

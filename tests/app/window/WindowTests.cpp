@@ -109,7 +109,8 @@ TEST_F(WindowTest, ShowsPageOneAndKeepsTheViewerInsideTheClientArea) {
     EXPECT_TRUE(dialog.Records().empty());
 }
 
-TEST_F(WindowTest, EscapeClosesTheWindowAndFreesTheRecords) {
+// Escape belongs to what is open in the window; Ctrl+Q closes it like the close button.
+TEST_F(WindowTest, EscapeKeepsTheWindowAndCtrlQClosesItAndFreesTheRecords) {
     const fs::path program = temp.path / "program";
     testing::WriteSmallProgramFolder(program);
     UseFolders(program, temp.path / "user");
@@ -121,6 +122,9 @@ TEST_F(WindowTest, EscapeClosesTheWindowAndFreesTheRecords) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_EQ(dialog.Records().size(), 2u);
     QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.Records().size(), 2u);
+    QTest::keyClick(&dialog, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.Records().empty());
 }

@@ -1,5 +1,6 @@
 // The workbench's parts on their own: the page strip, the frame's fit, the set of papers,
-// recent folders, export and the fallback icons.
+// recent folders, export, the folders of opened exams and the fallback icons.
+#include "app/window/ExamOutputFolder.h"
 #include "app/window/FrameFit.h"
 #include "app/window/PageStrip.h"
 #include "app/window/PaperExport.h"
@@ -110,7 +111,7 @@ TEST(FrameFit, TheFrameGoesInsideTheWorkArea) {
 }
 
 PaperResult Written(PaperKind kind, const std::string& path, std::vector<std::int32_t> pages) {
-    return {kind, path, true, 3, std::move(pages)};
+    return {kind, path, true, 3, std::move(pages), {}};
 }
 
 TEST(PaperSet, TakesWrittenPapersOfWholeRunsOnly) {
@@ -131,7 +132,7 @@ TEST(PaperSet, TakesWrittenPapersOfWholeRunsOnly) {
         std::string teacherPath;
     };
     PaperRunResult unwritten;
-    unwritten.papers = {{PaperKind::Teacher, "t2", false, 0, {}}};
+    unwritten.papers = {{PaperKind::Teacher, "t2", false, 0, {}, {}}};
     PaperRunResult cancelled;
     cancelled.cancelled = true;
     cancelled.papers = {Written(PaperKind::Teacher, "t3", {1})};
@@ -215,14 +216,60 @@ TEST(PaperExport, CopiesByteForByteAndLeavesTheTargetOnFailure) {
 
     // A set copies each written paper under its own name.
     PaperSet set;
-    set.papers[PaperKind::Teacher] = {PaperKind::Teacher, source.string(), true, 1, {}};
+    set.papers[PaperKind::Teacher] = {PaperKind::Teacher, source.string(), true, 1, {}, {}};
     const fs::path studentSource = temp.path / "quorv" / "quorv-student.pdf";
     testing::WriteFile(studentSource, "student paper");
-    set.papers[PaperKind::Student] = {PaperKind::Student, studentSource.string(), true, 1, {}};
+    set.papers[PaperKind::Student] = {PaperKind::Student, studentSource.string(), true, 1, {}, {}};
     const QStringList written = CopyPaperSet(set, q(temp.path / "out"));
     EXPECT_EQ(written.size(), 2);
     EXPECT_EQ(testing::ReadFile(temp.path / "out" / "quorv.pdf"), bytes);
     EXPECT_EQ(testing::ReadFile(temp.path / "out" / "quorv-student.pdf"), "student paper");
+}
+
+TEST(PaperExport, SuggestedNamesComeFromTheTitleAndThePaper) {
+    struct Row {
+        const char* title;
+        const char* paper;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"중간고사 수학", "문제지", "중간고사 수학 - 문제지.pdf"},
+        {"1/2학기: 수학*", "Student", "1 2학기 수학 - Student.pdf"},
+        {"  ", "Answer key", "Answer key.pdf"},
+        {"", "교사용", "교사용.pdf"},
+        {"a\tb\nc", "Key", "a b c - Key.pdf"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        EXPECT_EQ(
+            SuggestedPaperFileName(QString::fromUtf8(row.title), QString::fromUtf8(row.paper)),
+            QString::fromUtf8(row.expected));
+    }
+}
+
+TEST(ExamOutputFolder, EachExamKeepsAFolderOfItsOwn) {
+    TempFolder temp;
+    const auto q = [](const fs::path& path) { return QString::fromStdString(path.string()); };
+    const fs::path papers = temp.path / "quorv";
+    const fs::path math = temp.path / "2학기" / "중간고사 수학";
+    const fs::path namesake = temp.path / "1학기" / "중간고사 수학";
+    fs::create_directories(math);
+    fs::create_directories(namesake);
+
+    const QString first = ExamOutputFolder(q(papers), q(math));
+    EXPECT_EQ(first, q(papers / "중간고사 수학"));
+    EXPECT_TRUE(fs::is_directory(first.toStdString()));
+    // The same exam, also by another spelling of its path, gets the same folder.
+    EXPECT_EQ(ExamOutputFolder(q(papers), q(math / ".." / "중간고사 수학")), first);
+    // Another exam of the same name, and a folder the user made, are left alone.
+    EXPECT_EQ(ExamOutputFolder(q(papers), q(namesake)), q(papers / "중간고사 수학 (2)"));
+    fs::create_directories(papers / "영어");
+    testing::WriteFile(papers / "영어" / "mine.txt", "the user's");
+    EXPECT_EQ(ExamOutputFolder(q(papers), q(temp.path / "영어")), q(papers / "영어 (2)"));
+    EXPECT_EQ(testing::ReadFile(papers / "영어" / "mine.txt"), "the user's");
+    // No folder can be made under a file.
+    testing::WriteFile(temp.path / "a file", "x");
+    EXPECT_EQ(ExamOutputFolder(q(temp.path / "a file"), q(math)), QString());
 }
 
 TEST(ToolbarIcons, EveryToolbarIconHasADrawingOfItsOwn) {

@@ -1,8 +1,11 @@
-#include "app/window/ProblemsDialog.h"
+#include "app/window/ProblemsPanel.h"
 
-#include <QDialogButtonBox>
+#include "app/window/ListProblemText.h"
+
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace quorvane {
@@ -11,7 +14,8 @@ namespace {
 
 // The question number of an entry, kept in the item for a click.
 constexpr int kQuestionRole = Qt::UserRole;
-constexpr QSize kInitialSize(760, 360);
+// The panel's width when it first opens, pixels; the splitter lets the user change it.
+constexpr int kInitialWidth = 360;
 
 QString Text(const std::string& utf8) {
     return QString::fromStdString(utf8);
@@ -19,22 +23,29 @@ QString Text(const std::string& utf8) {
 
 } // namespace
 
-ProblemsDialog::ProblemsDialog(QWidget* parent) : QDialog(parent), list(new QListWidget(this)) {
-    setWindowTitle(tr("Problems"));
-    auto* hint = new QLabel(tr("Click a question's entry to show its page."), this);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+ProblemsPanel::ProblemsPanel(QWidget* parent) : QWidget(parent), list(new QListWidget(this)) {
+    auto* title = new QLabel(QStringLiteral("<b>%1</b>").arg(tr("Things to check")), this);
+    auto* close = new QToolButton(this);
+    close->setText(tr("Close"));
+    close->setToolTip(tr("Hide this list (Esc)"));
+    close->setAutoRaise(true);
+    auto* hint = new QLabel(tr("Click a question's entry to show it on the page."), this);
+    hint->setWordWrap(true);
+    auto* head = new QHBoxLayout;
+    head->addWidget(title, 1);
+    head->addWidget(close);
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(head);
     layout->addWidget(hint);
     layout->addWidget(list, 1);
-    layout->addWidget(buttons);
     // Paths are long: an entry wraps rather than hiding its end.
     list->setWordWrap(true);
     list->setTextElideMode(Qt::ElideNone);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setAlternatingRowColors(true);
-    resize(kInitialSize);
+    resize(kInitialWidth, height());
 
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(close, &QToolButton::clicked, this, &QWidget::hide);
     const auto choose = [this](QListWidgetItem* item) {
         const int number = item->data(kQuestionRole).toInt();
         if (number > 0) {
@@ -45,7 +56,15 @@ ProblemsDialog::ProblemsDialog(QWidget* parent) : QDialog(parent), list(new QLis
     connect(list, &QListWidget::itemActivated, this, choose);
 }
 
-QString ProblemsDialog::EntryText(const BuildProblem& problem) {
+void ProblemsPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QString ProblemsPanel::EntryText(const BuildProblem& problem) {
     QString what;
     switch (problem.kind) {
     case BuildProblem::Kind::Image:
@@ -55,23 +74,25 @@ QString ProblemsDialog::EntryText(const BuildProblem& problem) {
         what = tr("Cannot write the paper %1").arg(Text(problem.path));
         break;
     case BuildProblem::Kind::List:
-        what = tr("Exam list %1: %2").arg(Text(problem.path), Text(problem.message));
+        what = ListProblemText(problem.listProblem, Text(problem.path));
         break;
     case BuildProblem::Kind::Check:
-    case BuildProblem::Kind::Pages:
-        what = Text(problem.message);
+        what = ListWarningText(problem.warning);
         break;
+    case BuildProblem::Kind::Pages:
+        // Names the question itself.
+        return PageLimitText(problem.questionNumber);
     }
     return problem.questionNumber > 0 ? tr("Question %1: %2").arg(problem.questionNumber).arg(what)
                                       : what;
 }
 
-void ProblemsDialog::SetProblems(const std::vector<BuildProblem>& problems) {
+void ProblemsPanel::SetProblems(const std::vector<BuildProblem>& problems) {
     list->clear();
     for (const BuildProblem& problem : problems) {
         auto* item = new QListWidgetItem(EntryText(problem), list);
         item->setData(kQuestionRole, problem.questionNumber);
-        item->setToolTip(Text(problem.message));
+        item->setToolTip(item->text());
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "app/PaperRun.h"
 
-#include <QDialog>
+#include <QWidget>
 
 #include <vector>
 
@@ -10,13 +10,14 @@ class QListWidget;
 
 namespace quorvane {
 
-// The list of what the newest build could not use, one entry per problem. Choosing an entry
-// about a question (a click or Enter) asks to show that question.
-class ProblemsDialog : public QDialog {
+// The panel beside the pages that lists what the newest build could not use, one entry per
+// finding. Choosing an entry about a question (a click or Enter) asks to show that question;
+// the panel stays open beside the page. Escape or its close button hides it.
+class ProblemsPanel : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ProblemsDialog(QWidget* parent);
+    explicit ProblemsPanel(QWidget* parent);
 
     void SetProblems(const std::vector<BuildProblem>& problems);
     QListWidget* List() const { return list; }
@@ -27,6 +28,9 @@ public:
 signals:
     // questionNumber is 1-based.
     void QuestionChosen(int questionNumber);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QListWidget* list;
