@@ -158,7 +158,8 @@ private:
     void DrawPaperLabel(HPDF_Page page, HPDF_Font font);
     void DrawNameFields(HPDF_Page page, HPDF_Font font);
     void DrawFormBox(HPDF_Page page, HPDF_Font font);
-    void DrawPageFormLabel(HPDF_Page page);
+    // Beside the page number, which starts at numberX.
+    void DrawPageFormLabel(HPDF_Page page, double numberX);
     void DrawFormMapHeader(HPDF_Page page, HPDF_Font font, const std::vector<ExamForm>& forms);
 
     DocumentHandle document;

@@ -71,14 +71,22 @@ HPDF_Page ExamPaperComposer::AddFramedPage() {
 
     char number[32];
     std::snprintf(number, sizeof number, kPageNumberFormat, static_cast<unsigned>(pageCount));
+    // Where the number starts; the form's label stands left of it.
+    double numberX = kPageNumberX;
     if (HPDF_Font font = PaperFont(PaperFontRole::PageNumber)) {
-        HPDF_Page_SetFontAndSize(page, font, kPageNumberFontSize);
+        const std::string text = PaperText(number);
+        // As large as the title block's texts; a larger number ends at the rules' right end.
+        const float size = kPageNumberFontSize * paper->title.scale;
+        if (paper->title.scale != 1.0f) {
+            numberX = kRuleRight - TextWidth(font, text, size);
+        }
+        HPDF_Page_SetFontAndSize(page, font, size);
         HPDF_Page_SetGrayFill(page, kPageNumberGray);
-        ShowTextAt(page, kPageNumberX, kPageNumberY, PaperText(number));
+        ShowTextAt(page, numberX, kPageNumberY, text);
         TakeLibraryError();
     }
     if (!formLabel.empty()) {
-        DrawPageFormLabel(page);
+        DrawPageFormLabel(page, numberX);
     }
     return page;
 }
@@ -153,14 +161,14 @@ void ExamPaperComposer::DrawFormBox(HPDF_Page page, HPDF_Font font) {
     TakeLibraryError();
 }
 
-void ExamPaperComposer::DrawPageFormLabel(HPDF_Page page) {
+void ExamPaperComposer::DrawPageFormLabel(HPDF_Page page, double numberX) {
     HPDF_Font font = PaperFont(PaperFontRole::Title);
     if (font == nullptr) {
         return;
     }
     const std::string text = PaperText(formLabel);
     const double width = TextWidth(font, text, kPageFormLabelFontSize);
-    const double x = kPageNumberX - kPageFormLabelGap - width;
+    const double x = numberX - kPageFormLabelGap - width;
     HPDF_Page_SetFontAndSize(page, font, kPageFormLabelFontSize);
     HPDF_Page_SetGrayFill(page, 0.0f);
     ShowTextAt(page, x, kPageNumberY, text);

@@ -200,6 +200,14 @@ TEST_F(PageSizePaperTest, LargePrintIsOneColumnWithImagesAtLeastOneAndAHalfTimes
             const std::vector<PdfText> normalNumber = TextsEqualTo(normal.pages.front(), "01");
             ASSERT_EQ(normalNumber.size(), 1u);
             EXPECT_GE(markSize, 1.5 * normalNumber.front().size);
+            // The page number grows with the title block, leftwards from the rules' right end.
+            const std::vector<PdfText> normalPage = TextsEqualTo(normal.pages.front(), "- 1 -");
+            const std::vector<PdfText> largePage = TextsEqualTo(large.pages.front(), "- 1 -");
+            ASSERT_EQ(normalPage.size(), 1u);
+            ASSERT_EQ(largePage.size(), 1u);
+            EXPECT_GE(largePage.front().size, 1.3 * normalPage.front().size);
+            EXPECT_LT(largePage.front().x, normalPage.front().x);
+            EXPECT_NEAR(largePage.front().y, normalPage.front().y, kTolerance);
         }
     }
 }
