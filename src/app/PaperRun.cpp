@@ -155,16 +155,20 @@ struct RunInputs {
     std::optional<AnswerKey> key; // from request.keyFile
 };
 
+// How far left of a column's edge a block may start and still be in that column, points.
+constexpr double kSpanTolerance = 1.0;
+
 // Every section a question may place (the text only with the first of a run sharing it).
 constexpr std::string_view kSpanSections[] = {kSectionText, kSectionExam, kSectionObj,
                                               kSectionAnswer, kSectionExplain};
 
 // The blocks of the question on the page of its first block, from the highest top edge to the
 // lowest lower edge.
-QuestionSpan SpanOf(const CExamInfo& question) {
+QuestionSpan SpanOf(const CExamInfo& question, const ColumnGrid* grid) {
     QuestionSpan span;
     span.page = PagesOf(question).first;
     bool found = false;
+    float firstX = 0.0f;
     for (const std::string_view section : kSpanSections) {
         const SectionPlacement* placement = question.GetPlacement(section);
         if (placement == nullptr || placement->pageNumber != span.page) {
@@ -173,8 +177,24 @@ QuestionSpan SpanOf(const CExamInfo& question) {
         const float top = placement->y + question.GetPrintHeight(section) * placement->scale;
         span.top = found ? std::max(span.top, top) : top;
         span.bottom = found ? std::min(span.bottom, placement->y) : placement->y;
+        firstX = found ? firstX : placement->x;
         found = true;
     }
+    if (!found || grid == nullptr || grid->count < 1) {
+        return span;
+    }
+    // The column whose edge is the nearest left of the first block (or at it), from its marks
+    // to the divider after it; the last column is as wide as the one before it.
+    int column = 0;
+    while (column + 1 < grid->count && grid->edges[column + 1] <= firstX + kSpanTolerance) {
+        ++column;
+    }
+    const auto c = static_cast<std::size_t>(column);
+    const double width = column + 1 < grid->count ? grid->dividers[c] - grid->edges[c]
+                         : column > 0             ? grid->dividers[c - 1] - grid->edges[c - 1]
+                                                  : 0.0;
+    span.left = static_cast<float>(std::min(grid->edges[c], grid->markX[c]));
+    span.right = width > 0.0 ? static_cast<float>(grid->edges[c] + width) : span.left;
     return span;
 }
 
@@ -271,7 +291,8 @@ PaperResult BuildPaper(const RunInputs& inputs, PaperKind kind, const ExamForm* 
         const std::size_t listIndex =
             static_cast<std::size_t>(ordered.ListNumber(static_cast<int>(n + 1)) - 1);
         paper.questionPages[listIndex] = examList[n] ? PagesOf(*examList[n]).first : 0;
-        paper.questionSpans[listIndex] = examList[n] ? SpanOf(*examList[n]) : QuestionSpan{};
+        paper.questionSpans[listIndex] =
+            examList[n] ? SpanOf(*examList[n], composer->paper->grid) : QuestionSpan{};
     }
     const std::vector<std::string>& failed = composer->FailedImages();
     const std::vector<int>& numbers = composer->FailedImageQuestions();

@@ -123,12 +123,16 @@ struct BuildProblem {
     ListWarning warning{};                               // for Kind::Check
 };
 
-// Where a question begins on a paper: the page of its first placed block, and the top and
-// bottom edges of its blocks on that page, PDF points above the page's lower edge.
+// Where a question begins on a paper: the page of its first placed block, the top and bottom
+// edges of its blocks on that page, PDF points above the page's lower edge, and its column.
 struct QuestionSpan {
     std::int32_t page = 0; // 1-based; 0 when the question is not on the paper
     float top = 0.0f;
     float bottom = 0.0f;
+    // The column it stands in, marks included, PDF points right of the page's left edge;
+    // equal when unknown.
+    float left = 0.0f;
+    float right = 0.0f;
 };
 
 // One written (or not written) paper.

@@ -565,7 +565,7 @@ void CQuorvaneDlg::ShowQuestion(int questionNumber) {
     const QuestionSpan place = paperSet.QuestionPlace(shownKind, questionNumber, shownForm);
     const int page = paperSet.QuestionPage(shownKind, questionNumber, shownForm);
     if (place.page > 0) {
-        viewer->Pages()->MarkBand(place.page - 1, place.top, place.bottom);
+        viewer->Pages()->MarkBand(place.page - 1, place.top, place.bottom, place.left, place.right);
     } else if (page > 0) {
         viewer->Pages()->GoToPage(page - 1);
     } else {

@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -21,6 +23,8 @@ const QColor kMarkFill(255, 214, 0, 70);
 const QColor kMarkEdge(230, 150, 0);
 constexpr int kMarkEdgeWidth = 6;
 constexpr int kMarkRoomAbove = 24;
+// Room left and right of a question's column in the band, pixels.
+constexpr int kMarkRoomBeside = 8;
 
 int LineOffset(int viewportHeight) {
     return static_cast<int>(viewportHeight * kCurrentPageLine);
@@ -72,11 +76,11 @@ void PaperView::GoToPage(int pageIndex) {
     verticalScrollBar()->setValue(spans[pageIndex].top);
 }
 
-void PaperView::MarkBand(int pageIndex, qreal top, qreal bottom) {
+void PaperView::MarkBand(int pageIndex, qreal top, qreal bottom, qreal left, qreal right) {
     if (document() == nullptr || pageIndex < 0 || pageIndex >= document()->pageCount()) {
         return;
     }
-    mark = Band{pageIndex, top, bottom};
+    mark = Band{pageIndex, top, bottom, left, right};
     const QRect band = MarkedRect();
     verticalScrollBar()->setValue(verticalScrollBar()->value() + band.top() - kMarkRoomAbove);
     viewport()->update();
@@ -92,7 +96,8 @@ QRect PaperView::MarkedRect() const {
     if (mark.page < 0 || mark.page >= static_cast<int>(spans.size())) {
         return {};
     }
-    const qreal pagePoints = document()->pagePointSize(mark.page).height();
+    const QSizeF pageSize = document()->pagePointSize(mark.page);
+    const qreal pagePoints = pageSize.height();
     if (pagePoints <= 0) {
         return {};
     }
@@ -101,7 +106,20 @@ QRect PaperView::MarkedRect() const {
         return span.top + static_cast<int>((pagePoints - points) / pagePoints * span.height) -
                verticalScrollBar()->value();
     };
-    return QRect(QPoint(0, pixelY(mark.top)), QPoint(viewport()->width() - 1, pixelY(mark.bottom)));
+    int leftPixel = 0;
+    int rightPixel = viewport()->width() - 1;
+    if (mark.right > mark.left) {
+        // Pages stand in the middle of the view (or of its margins, when wider).
+        const qreal perPoint = span.height / pagePoints;
+        const int pageWidth = static_cast<int>(pageSize.width() * perPoint);
+        const QMargins margins = documentMargins();
+        const int content =
+            std::max(viewport()->width(), pageWidth + margins.left() + margins.right());
+        const int pageLeft = (content - pageWidth) / 2 - horizontalScrollBar()->value();
+        leftPixel = pageLeft + static_cast<int>(mark.left * perPoint) - kMarkRoomBeside;
+        rightPixel = pageLeft + static_cast<int>(mark.right * perPoint) + kMarkRoomBeside;
+    }
+    return QRect(QPoint(leftPixel, pixelY(mark.top)), QPoint(rightPixel, pixelY(mark.bottom)));
 }
 
 void PaperView::paintEvent(QPaintEvent* event) {

@@ -28,9 +28,10 @@ public:
     // Shows the top of the page (0-based); a page outside the document is ignored.
     void GoToPage(int pageIndex);
     // Marks the band of the page (0-based) between top and bottom, PDF points above the page's
-    // lower edge, and scrolls the band's top into view; a page outside the document is
-    // ignored. The mark stays until ClearMark.
-    void MarkBand(int pageIndex, qreal top, qreal bottom);
+    // lower edge, and from left to right (points from its left edge; across the view when
+    // equal), and scrolls the band's top into view; a page outside the document is ignored.
+    // The mark stays until ClearMark.
+    void MarkBand(int pageIndex, qreal top, qreal bottom, qreal left = 0, qreal right = 0);
     void ClearMark();
     // The marked band in viewport pixels; empty without a mark.
     QRect MarkedRect() const;
@@ -55,6 +56,8 @@ private:
         int page = -1;
         qreal top = 0;
         qreal bottom = 0;
+        qreal left = 0;
+        qreal right = 0;
     };
 
     qreal pixelsPerPoint;

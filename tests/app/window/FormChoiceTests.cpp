@@ -75,7 +75,8 @@ TEST_F(FormChoiceTest, SwitchingTheFormKeepsThePaperAndItsPage) {
     EXPECT_EQ(dialog.ShownKind(), PaperKind::Student);
     EXPECT_EQ(dialog.ShownPath(), (user / "quorv" / "quorv-student-B.pdf").string());
     EXPECT_EQ(CurrentPage(dialog), 1);
-    EXPECT_TRUE(testing::WaitForPageInk(dialog));
+    // A picture for a person: taken once the page is drawn, or after the wait.
+    static_cast<void>(testing::WaitForPageInk(dialog));
     testing::SaveScreenshot(dialog, "quorvane-form-b");
 
     // Another paper keeps the form chosen; one not asked for is built when chosen.

@@ -250,6 +250,8 @@ TEST_F(WorkbenchTest, AMissingImageIsListedWithItsQuestionNumberAndLeadsToItsPag
     const QRect mark = dialog.Viewer()->Pages()->MarkedRect();
     EXPECT_FALSE(mark.isEmpty());
     EXPECT_TRUE(dialog.Viewer()->PageView()->viewport()->rect().intersects(mark));
+    // Its own column of the two, not the question beside it.
+    EXPECT_LT(mark.width(), dialog.Viewer()->PageView()->viewport()->width() / 2);
     EXPECT_TRUE(problems->isVisible());
     EXPECT_TRUE(testing::WaitForPageInk(dialog));
     testing::SaveScreenshot(dialog, "quorvane-marked-question");
