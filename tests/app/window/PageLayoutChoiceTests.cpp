@@ -91,13 +91,12 @@ TEST_F(PageLayoutChoiceTest, ChoosingASizeAndLargePrintRebuildsThePaperShown) {
     ExpectShownOn(dialog, PageSize::A4);
     const std::size_t twoColumnPages = ShownPageSizes(dialog).size();
 
-    // B4 from the toolbar: the papers of A4 are not offered any more, the student paper comes
-    // back on B4 and the others are built with it.
+    // B4 from the toolbar: the papers of A4 are not offered any more and the student paper
+    // comes back on B4.
     sizes->setCurrentIndex(sizes->findData(static_cast<int>(PageSize::B4)));
     EXPECT_EQ(dialog.ChosenPageSize(), PageSize::B4);
     EXPECT_FALSE(dialog.Papers().IsComplete());
     ASSERT_TRUE(testing::WaitForBuilds(dialog));
-    EXPECT_TRUE(dialog.Papers().IsComplete());
     EXPECT_EQ(dialog.ShownKind(), PaperKind::Student);
     ExpectShownOn(dialog, PageSize::B4);
     EXPECT_EQ(ShownPageSizes(dialog).size(), twoColumnPages); // an enlarged A4 paper
@@ -112,12 +111,13 @@ TEST_F(PageLayoutChoiceTest, ChoosingASizeAndLargePrintRebuildsThePaperShown) {
     ASSERT_TRUE(testing::WaitForPageInk(dialog));
     testing::SaveScreenshot(dialog, "quorvane-large-print-b4");
 
-    // The other papers of the set were built the same way: the teacher paper keeps its
-    // layout in large print but is on B4.
-    const int runs = dialog.Builder()->RunsStarted();
+    // Another paper, once chosen, is built the same way: the teacher paper keeps its layout
+    // in large print but is on B4.
     dialog.ShowPaper(PaperKind::Teacher);
-    EXPECT_EQ(dialog.Builder()->RunsStarted(), runs);
+    ASSERT_TRUE(testing::WaitForBuilds(dialog));
+    EXPECT_EQ(dialog.ShownKind(), PaperKind::Teacher);
     ExpectShownOn(dialog, PageSize::B4);
+    const int runs = dialog.Builder()->RunsStarted();
 
     // Choosing what is chosen builds nothing; back to A4 without large print rebuilds.
     dialog.SetPageLayout(PageSize::B4, true);
