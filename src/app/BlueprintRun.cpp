@@ -82,6 +82,7 @@ PaperResult BuildBlueprint(const BlueprintJob& job, const ExamList& examList,
     pdf.table = &grid;
     pdf.summary = &summary;
     pdf.fonts = job.fonts;
+    pdf.sheet = PageLayoutOf(job.pageSize);
     const BlueprintPdfResult written = WriteBlueprintPdf(pdf);
     paper.pageCount = written.pageCount;
     TellFailedImages(written.failedImages, problems, toldImages);
@@ -94,7 +95,7 @@ PaperResult BuildBlueprint(const BlueprintJob& job, const ExamList& examList,
         return paper;
     }
     const std::string workbookPath = WorkbookPathOf(paper);
-    const WorkbookResult book = WriteBlueprintWorkbook(workbookPath, table.title, grid, summary);
+    const WorkbookResult book = WriteBlueprintWorkbook(workbookPath, table.title, grid, summary, job.pageSize);
     if (!book.written) {
         problems.push_back({BuildProblem::Kind::Save, 0, workbookPath,
                             "cannot write the workbook to " + workbookPath +

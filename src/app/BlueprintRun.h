@@ -22,6 +22,7 @@ struct BlueprintJob {
     // The exam's forms; fewer than two: no form columns.
     std::vector<SheetForm> forms;
     PaperFontFiles fonts;
+    PageSize pageSize = PageSize::A4; // the sheet of the PDF and of the workbook's printing
     std::string outputFolder;
     // The creator in the document information; empty: none.
     std::string creator;

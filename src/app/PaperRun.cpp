@@ -378,6 +378,7 @@ PaperResult BuildBlueprintOfRun(const RunInputs& inputs, const ExamList& examLis
     job.keyPath = inputs.request.keyFile;
     job.forms = result.forms.forms.empty() ? inputs.request.forms : SheetForms(result.forms);
     job.fonts = inputs.fonts.value_or(PaperFontFiles{});
+    job.pageSize = inputs.request.pageSize;
     job.outputFolder = inputs.outputFolder;
     job.creator = inputs.documentInfo ? kCreator : "";
     job.cancel = inputs.cancel;

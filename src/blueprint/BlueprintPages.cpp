@@ -1,5 +1,7 @@
 #include "blueprint/BlueprintPages.h"
 
+#include <algorithm>
+
 namespace quorvane {
 
 namespace {
@@ -34,6 +36,15 @@ BlueprintPageSet LayOutBlueprintPages(const TableGrid& table, const std::vector<
         AddTable(grid, layout, set);
     }
     return set;
+}
+
+BlueprintSheet BlueprintSheetOf(const PageLayout& portrait) {
+    BlueprintSheet sheet;
+    sheet.width = portrait.height;
+    sheet.height = portrait.width;
+    sheet.scale = std::min(sheet.width / kBlueprintPageWidth, sheet.height / kBlueprintPageHeight);
+    sheet.lift = sheet.height - sheet.scale * kBlueprintPageHeight;
+    return sheet;
 }
 
 } // namespace quorvane

@@ -5,6 +5,7 @@
 // PDF points, origin at the lower left; the drawing pass only reads them.
 
 #include "blueprint/TableLayout.h"
+#include "layout/PageSize.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +32,18 @@ inline constexpr double kBlueprintPageNumberY = 24.0;
 inline constexpr double kBlueprintPageNumberFontSize = 9.0;
 // Between the table and the summary's first table, and between summary tables.
 inline constexpr double kBlueprintTableGap = 18.0;
+
+// The landscape sheet the blueprint is printed on: the paper's sheet turned, the landscape A4
+// layout above drawn scaled to fit it (the smaller of the two ratios, so nothing leaves the
+// sheet) and lifted to stand at its top edge. On A4 the scale is exactly 1 and the lift 0.
+struct BlueprintSheet {
+    double width = kBlueprintPageWidth;   // PDF points
+    double height = kBlueprintPageHeight; // PDF points
+    double scale = 1.0;                   // sheet points per layout point
+    double lift = 0.0;                    // sheet points the scaled layout is raised by
+    bool IsLayoutPage() const { return scale == 1.0 && lift == 0.0; }
+};
+BlueprintSheet BlueprintSheetOf(const PageLayout& portrait);
 
 // One table's part on one page.
 struct PageTable {

@@ -71,14 +71,21 @@ public:
 
     void Draw(const BlueprintPageSet& set, const BlueprintPdfRequest& request) {
         const int pageCount = static_cast<int>(set.pages.size());
+        const BlueprintSheet sheet = BlueprintSheetOf(request.sheet);
         for (int p = 0; p < pageCount; ++p) {
             HPDF_Page page = HPDF_AddPage(document.get());
             if (errors.TakePending(document.get()) || page == nullptr) {
                 continue;
             }
             ++result.pageCount;
-            HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(kBlueprintPageWidth));
-            HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(kBlueprintPageHeight));
+            HPDF_Page_SetWidth(page, static_cast<HPDF_REAL>(sheet.width));
+            HPDF_Page_SetHeight(page, static_cast<HPDF_REAL>(sheet.height));
+            // On A4 nothing is written, so its pages stay those of the layout itself.
+            if (!sheet.IsLayoutPage()) {
+                HPDF_Page_Concat(page, static_cast<HPDF_REAL>(sheet.scale), 0, 0,
+                                 static_cast<HPDF_REAL>(sheet.scale), 0,
+                                 static_cast<HPDF_REAL>(sheet.lift));
+            }
             if (p == 0) {
                 DrawTitle(page, request);
             }

@@ -1,9 +1,10 @@
 #pragma once
 
-// The blueprint as a PDF: landscape A4 pages laid out by LayOutBlueprintPages, drawn in the
+// The blueprint as a PDF: landscape pages (A4 unless the request's sheet says otherwise) laid out by LayOutBlueprintPages, drawn in the
 // embedded fonts of the other papers, answer images scaled to their rows.
 
 #include "blueprint/TableGrid.h"
+#include "layout/PageSize.h"
 #include "pdf/PaperFonts.h"
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct BlueprintPdfRequest {
     const TableGrid* table = nullptr;                // borrowed
     const std::vector<TableGrid>* summary = nullptr; // borrowed
     PaperFontFiles fonts;                            // found, without a problem
+    PageLayout sheet; // the papers' sheet, upright; the blueprint turns it
 };
 
 struct BlueprintPdfResult {

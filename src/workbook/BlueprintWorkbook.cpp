@@ -19,7 +19,11 @@ namespace quorvane {
 
 namespace {
 
+// The spreadsheet's paper codes.
+constexpr std::uint8_t kPaperLetter = 1;
+constexpr std::uint8_t kPaperA3 = 8;
 constexpr std::uint8_t kPaperA4 = 9;
+constexpr std::uint8_t kPaperB4 = 12; // B4 (JIS), 257 x 364 mm
 constexpr double kTitleFontSize = 14;
 constexpr double kTitleRowHeight = 24;
 constexpr std::uint32_t kHeaderColour = 0xD9E2F3;
@@ -99,9 +103,23 @@ void SetColumns(lxw_worksheet* sheet, const std::vector<double>& chars) {
     }
 }
 
-void PrintLandscapeA4(lxw_worksheet* sheet) {
+std::uint8_t PaperCode(PageSize size) {
+    switch (size) {
+    case PageSize::B4:
+        return kPaperB4;
+    case PageSize::A3:
+        return kPaperA3;
+    case PageSize::Letter:
+        return kPaperLetter;
+    case PageSize::A4:
+        break;
+    }
+    return kPaperA4;
+}
+
+void PrintLandscape(lxw_worksheet* sheet, PageSize size) {
     worksheet_set_landscape(sheet);
-    worksheet_set_paper(sheet, kPaperA4);
+    worksheet_set_paper(sheet, PaperCode(size));
     worksheet_fit_to_pages(sheet, 1, 0); // as wide as one page, as long as it takes
 }
 
@@ -258,8 +276,8 @@ bool SyncFile(const std::string& path) {
 } // namespace
 
 WorkbookResult WriteBlueprintWorkbook(const std::string& path, const std::string& title,
-                                      const TableGrid& table,
-                                      const std::vector<TableGrid>& summary) {
+                                      const TableGrid& table, const std::vector<TableGrid>& summary,
+                                      PageSize pageSize) {
     WorkbookResult result;
     const std::string temporary = NewFileBeside(path);
     if (temporary.empty()) {
@@ -282,7 +300,7 @@ WorkbookResult WriteBlueprintWorkbook(const std::string& path, const std::string
     std::vector<double> textPoints;
     WriteGrid(sheet, table, chars, formats, kHeaderRow, &textPoints);
     PlaceImages(sheet, table, chars, textPoints, keptBytes, result);
-    PrintLandscapeA4(sheet);
+    PrintLandscape(sheet, pageSize);
     worksheet_repeat_rows(sheet, kHeaderRow, kHeaderRow);
     worksheet_freeze_panes(sheet, kFirstBodyRow, 0);
 
@@ -301,7 +319,7 @@ WorkbookResult WriteBlueprintWorkbook(const std::string& path, const std::string
         worksheet_write_string(summarySheet, at, 0, grid.caption.c_str(), formats.caption);
         at = WriteGrid(summarySheet, grid, summaryChars, formats, at + 1) + 1;
     }
-    PrintLandscapeA4(summarySheet);
+    PrintLandscape(summarySheet, pageSize);
 
     const lxw_error closed = workbook_close(book);
     if (closed != LXW_NO_ERROR) {

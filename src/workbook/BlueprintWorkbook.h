@@ -5,6 +5,7 @@
 // row repeated.
 
 #include "blueprint/TableGrid.h"
+#include "layout/PageSize.h"
 
 #include <string>
 #include <vector>
@@ -20,9 +21,9 @@ struct WorkbookResult {
 
 // Writes the workbook to path through a new file beside it that takes path's place only once
 // complete, so that path holds its old content or the whole workbook. title (UTF-8) stands
-// above both sheets' tables.
+// above both sheets' tables. Both sheets print landscape on pageSize.
 WorkbookResult WriteBlueprintWorkbook(const std::string& path, const std::string& title,
-                                      const TableGrid& table,
-                                      const std::vector<TableGrid>& summary);
+                                      const TableGrid& table, const std::vector<TableGrid>& summary,
+                                      PageSize pageSize = PageSize::A4);
 
 } // namespace quorvane

@@ -4,13 +4,18 @@
 #include "app/PaperRun.h"
 
 #include "AppTestSupport.h"
+#include "blueprint/BlueprintPages.h"
 #include "json/CodePage949.h"
+#include "layout/PageSize.h"
+#include "support/PdfReadBack.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -478,6 +483,68 @@ TEST_F(BlueprintRunTest, PdfShowsEveryRowOnLandscapePagesWithTheHeaderOnEachAndN
     // The summary's tables follow the rows.
     EXPECT_NE(pages.back().find("내용 영역"), std::string::npos);
     EXPECT_NE(layout.find("문항 형식 × 난이도: 문항 수"), std::string::npos);
+}
+
+// On every sheet the blueprint's pages are that sheet turned, and the table drawn on them, the
+// same on each sheet as on A4 but scaled, stays inside it and reaches up to its top margin; the
+// workbook prints on the same sheet.
+TEST_F(BlueprintRunTest, PdfAndWorkbookFollowThePageSize) {
+    struct Case {
+        PageSize size;
+        const char* paperCode; // the spreadsheet's code of that paper
+    };
+    const Case cases[] = {{PageSize::A4, "9"}, {PageSize::B4, "12"}, {PageSize::A3, "8"},
+                          {PageSize::Letter, "1"}};
+    std::vector<std::string> a4Texts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PageSizeName(c.size));
+        PaperRequest request = Request();
+        request.pageSize = c.size;
+        const PaperRunResult result = BuildPapers(request);
+        ASSERT_EQ(result.papers.size(), 1u);
+        ASSERT_TRUE(result.papers[0].written);
+        const std::optional<testing::PdfDocument> pdf =
+            testing::ReadPdf(result.papers[0].outputPath, (temp.path / "qdf.pdf").string());
+        ASSERT_TRUE(pdf.has_value());
+        ASSERT_EQ(static_cast<int>(pdf->pages.size()), result.papers[0].pageCount);
+        const PageLayout upright = PageLayoutOf(c.size);
+        const double scale = BlueprintSheetOf(upright).scale;
+        std::vector<std::string> texts;
+        double highestText = 0;
+        for (const testing::PdfPage& page : pdf->pages) {
+            EXPECT_NEAR(page.width, upright.height, 0.01);
+            EXPECT_NEAR(page.height, upright.width, 0.01);
+            for (const testing::PdfLine& line : page.lines) {
+                for (const auto& [x, y] : {std::pair{line.x1, line.y1}, {line.x2, line.y2}}) {
+                    EXPECT_GE(x, 0.0);
+                    EXPECT_LE(x, page.width);
+                    EXPECT_GE(y, 0.0);
+                    EXPECT_LE(y, page.height);
+                }
+            }
+            for (const testing::PdfText& text : page.texts) {
+                EXPECT_GE(text.x, 0.0);
+                EXPECT_LE(text.x, page.width);
+                EXPECT_GE(text.y, 0.0);
+                EXPECT_LE(text.y + text.size, page.height);
+                highestText = std::max(highestText, text.y + text.size);
+                texts.push_back(text.bytes + "@" + std::to_string(std::lround(text.size / scale)));
+            }
+        }
+        // The title's top stands a scaled margin under the sheet's top edge.
+        EXPECT_LE(pdf->pages[0].height - highestText, kBlueprintMargin * scale + 0.01);
+        EXPECT_GT(pdf->pages[0].height - highestText, 0.0);
+        if (c.size == PageSize::A4) {
+            a4Texts = texts;
+        } else {
+            EXPECT_EQ(texts, a4Texts) << "the same texts in the same sizes, scaled";
+        }
+        const Workbook book = ReadWorkbook(outputFolder() / "quorv-blueprint.xlsx", temp.path);
+        for (const auto& [sheet, print] : book.print) {
+            EXPECT_EQ(print[0], "landscape") << sheet;
+            EXPECT_EQ(print[1], c.paperCode) << sheet;
+        }
+    }
 }
 
 // The words of a line, split at spaces.
