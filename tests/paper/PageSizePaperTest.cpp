@@ -80,12 +80,7 @@ protected:
         ExamList list = Exam();
         ExamPaperComposer composer;
         composer.paper = &paper;
-        ASSERT_TRUE(composer.OpenDocument());
-        composer.showAnswers = true;
-        composer.showExplanations = true;
-        composer.LayOutQuestions(list);
-        composer.DrawTitleBlock(kTitle, kSubtitle);
-        composer.DrawQuestions(list);
+        DrawWholePaper(composer, list);
         EXPECT_TRUE(composer.FailedImages().empty());
         EXPECT_TRUE(composer.SaveDocument(path));
         composer.FreeDocument();

@@ -83,15 +83,21 @@ protected:
         return question;
     }
 
-    // Opens the composer's document, lays out, draws title and questions, saves and frees.
-    PdfDocument Compose(ExamPaperComposer& composer, ExamList& list, bool answers = true,
-                        bool explanations = true) {
+    // Opens the composer's document, lays out, draws the title block and the questions.
+    static void DrawWholePaper(ExamPaperComposer& composer, ExamList& list, bool answers = true,
+                               bool explanations = true, const std::string& title = kTitle) {
         EXPECT_TRUE(composer.OpenDocument());
         composer.showAnswers = answers;
         composer.showExplanations = explanations;
         composer.LayOutQuestions(list);
-        composer.DrawTitleBlock(kTitle, kSubtitle);
+        composer.DrawTitleBlock(title, kSubtitle);
         composer.DrawQuestions(list);
+    }
+
+    // DrawWholePaper, then saves, frees and reads the file back.
+    PdfDocument Compose(ExamPaperComposer& composer, ExamList& list, bool answers = true,
+                        bool explanations = true) {
+        DrawWholePaper(composer, list, answers, explanations);
         return SaveAndRead(composer);
     }
 

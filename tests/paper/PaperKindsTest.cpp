@@ -53,12 +53,7 @@ protected:
                              const std::string& title = kTitle) {
         ExamPaperComposer composer;
         composer.paper = &paper;
-        EXPECT_TRUE(composer.OpenDocument());
-        composer.showAnswers = true;
-        composer.showExplanations = true;
-        composer.LayOutQuestions(list);
-        composer.DrawTitleBlock(title, kSubtitle);
-        composer.DrawQuestions(list);
+        DrawWholePaper(composer, list, true, true, title);
         EXPECT_TRUE(composer.FailedImages().empty());
         return SaveAndRead(composer);
     }
@@ -306,12 +301,7 @@ TEST_F(PaperKindsTest, SoundImagesGiveTheSameBytesWithOrWithoutPlaceholders) {
             list.push_back(Question({100.0f, 0.0f, 20.0f, 40.0f}, 6, 80));
             ExamPaperComposer composer;
             composer.paper = description;
-            ASSERT_TRUE(composer.OpenDocument());
-            composer.showAnswers = true;
-            composer.showExplanations = true;
-            composer.LayOutQuestions(list);
-            composer.DrawTitleBlock(kTitle, kSubtitle);
-            composer.DrawQuestions(list);
+            DrawWholePaper(composer, list);
             EXPECT_TRUE(composer.FailedImages().empty());
             const std::string path = folder.Path("sound.pdf");
             ASSERT_TRUE(composer.SaveDocument(path));

@@ -17,35 +17,14 @@
 namespace quorvane {
 namespace {
 
-using testing::TempFolder;
 namespace fs = std::filesystem;
 
-constexpr int kQuestionCount = 14;
 
-class FormChoiceTest : public ::testing::Test {
+class FormChoiceTest : public testing::ExamWindowTest {
 protected:
-    void TearDown() override {
-        SetProgramAppFolderOverride(std::nullopt);
-        SetUserAppFolderOverride(std::nullopt);
-    }
-
-    void Start(CQuorvaneDlg& dialog) {
-        testing::WriteExamFolder(program, kQuestionCount);
-        SetProgramAppFolderOverride(program.string());
-        SetUserAppFolderOverride(user.string());
-        dialog.OnInitDialog();
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        ASSERT_TRUE(testing::WaitForBuilds(dialog));
-    }
-
     static int CurrentPage(const CQuorvaneDlg& dialog) {
         return dialog.Viewer()->PageView()->pageNavigator()->currentPage();
     }
-
-    TempFolder temp;
-    fs::path program = temp.path / "program";
-    fs::path user = temp.path / "user";
 };
 
 TEST_F(FormChoiceTest, SwitchingTheFormKeepsThePaperAndItsPage) {

@@ -18,29 +18,11 @@
 namespace quorvane {
 namespace {
 
-using testing::TempFolder;
-namespace fs = std::filesystem;
 
-constexpr int kQuestionCount = 14;
 constexpr double kTolerance = 0.5; // points, as the PDF reader gives them
 
-class PageLayoutChoiceTest : public ::testing::Test {
+class PageLayoutChoiceTest : public testing::ExamWindowTest {
 protected:
-    void TearDown() override {
-        SetProgramAppFolderOverride(std::nullopt);
-        SetUserAppFolderOverride(std::nullopt);
-    }
-
-    void Start(CQuorvaneDlg& dialog) {
-        testing::WriteExamFolder(program, kQuestionCount);
-        SetProgramAppFolderOverride(program.string());
-        SetUserAppFolderOverride(user.string());
-        dialog.OnInitDialog();
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        ASSERT_TRUE(testing::WaitForBuilds(dialog));
-    }
-
     // The size of every page of the paper shown, read from its file.
     static std::vector<QSizeF> ShownPageSizes(const CQuorvaneDlg& dialog) {
         QPdfDocument document;
@@ -67,10 +49,6 @@ protected:
         EXPECT_EQ(dialog.Viewer()->PageView()->document()->pageCount(),
                   static_cast<int>(sizes.size()));
     }
-
-    TempFolder temp;
-    fs::path program = temp.path / "program";
-    fs::path user = temp.path / "user";
 };
 
 TEST_F(PageLayoutChoiceTest, ChoosingASizeAndLargePrintRebuildsThePaperShown) {

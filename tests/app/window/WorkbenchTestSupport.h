@@ -8,11 +8,14 @@
 #include "app/window/CAcroAXDocShim.h"
 #include "app/window/CQuorvaneDlg.h"
 #include "app/window/PaperBuilder.h"
+#include "fs/Folders.h"
 
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QTest>
 #include <QWidget>
+
+#include <gtest/gtest.h>
 
 #include <string>
 
@@ -103,5 +106,35 @@ inline bool WaitForPageInk(const CQuorvaneDlg& dialog) {
 inline void SaveScreenshot(QWidget& widget, const char* name) {
     widget.grab().save(QString(QUORVANE_SCREENSHOT_FOLDER) + "/" + name + ".png");
 }
+
+// Questions of the window tests' exam: enough for the teacher paper to take three pages or more.
+inline constexpr int kWindowExamQuestions = 14;
+
+// A window started on a fresh exam of its own folders, the folder overrides undone after.
+class ExamWindowTest : public ::testing::Test {
+protected:
+    static constexpr int kQuestionCount = kWindowExamQuestions;
+
+    void TearDown() override {
+        SetProgramAppFolderOverride(std::nullopt);
+        SetUserAppFolderOverride(std::nullopt);
+    }
+
+    // The window started on the exam (its question missingQuestion without images), its first
+    // builds done.
+    void Start(CQuorvaneDlg& dialog, int missingQuestion = 0) {
+        WriteExamFolder(program, kQuestionCount, missingQuestion);
+        SetProgramAppFolderOverride(program.string());
+        SetUserAppFolderOverride(user.string());
+        dialog.OnInitDialog();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(WaitForBuilds(dialog));
+    }
+
+    TempFolder temp;
+    fs::path program = temp.path / "program";
+    fs::path user = temp.path / "user";
+};
 
 } // namespace quorvane::testing

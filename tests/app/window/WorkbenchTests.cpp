@@ -41,31 +41,13 @@ namespace {
 using testing::TempFolder;
 namespace fs = std::filesystem;
 
-// Long enough for the teacher paper to take three pages or more.
-constexpr int kQuestionCount = 14;
 // After a rebuild, how long to watch for a second one: several of the longest bursts.
 constexpr int kAfterRebuildMs = 400;
 // Builds a burst of a hundred files may start: far fewer than one per file.
 constexpr int kMostBuildsOfABurst = 10;
 
-class WorkbenchTest : public ::testing::Test {
+class WorkbenchTest : public testing::ExamWindowTest {
 protected:
-    void TearDown() override {
-        SetProgramAppFolderOverride(std::nullopt);
-        SetUserAppFolderOverride(std::nullopt);
-    }
-
-    // The window started on a fresh exam, its first builds done.
-    void Start(CQuorvaneDlg& dialog, int missingQuestion = 0) {
-        testing::WriteExamFolder(program, kQuestionCount, missingQuestion);
-        SetProgramAppFolderOverride(program.string());
-        SetUserAppFolderOverride(user.string());
-        dialog.OnInitDialog();
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        ASSERT_TRUE(testing::WaitForBuilds(dialog));
-    }
-
     QPdfDocument* ShownDocument(const CQuorvaneDlg& dialog) {
         return dialog.Viewer()->PageView()->document();
     }
@@ -73,10 +55,6 @@ protected:
     int CurrentPage(const CQuorvaneDlg& dialog) {
         return dialog.Viewer()->PageView()->pageNavigator()->currentPage();
     }
-
-    TempFolder temp;
-    fs::path program = temp.path / "program";
-    fs::path user = temp.path / "user";
 };
 
 TEST_F(WorkbenchTest, TheStudentPaperShowsNoAnswersAndOpensAtTheSamePage) {
@@ -552,7 +530,7 @@ TEST_F(WorkbenchTest, ARebuiltPaperReplacesTheShownOneWithoutABlankPage) {
 
 TEST(PaperBuilderTest, ANewerRequestSupersedesTheOneRunning) {
     TempFolder temp;
-    testing::WriteExamFolder(temp.path / "program", kQuestionCount);
+    testing::WriteExamFolder(temp.path / "program", testing::kWindowExamQuestions);
     PaperRequest request;
     request.programFolder = (temp.path / "program").string();
     request.userFolder = (temp.path / "user").string();
