@@ -93,12 +93,17 @@ inline bool WaitForBuilds(const CQuorvaneDlg& dialog) {
     return QTest::qWaitFor([&dialog] { return !dialog.Builder()->IsBusy(); }, kBuildTimeoutMs);
 }
 
-// Waits until the page view shows a rendered page (pages are rendered in the background).
+// Waits until the page view shows a rendered page of the file shown (pages are rendered in the
+// background; until then the pages shown before stand over the view).
 inline bool WaitForPageInk(const CQuorvaneDlg& dialog) {
     constexpr int kMinInkPixels = 500;
-    QWidget* pages = dialog.Viewer()->PageView()->viewport();
+    CAcroAXDocShim* viewer = dialog.Viewer();
+    QWidget* pages = viewer->PageView()->viewport();
     return QTest::qWaitFor(
-        [pages] { return InkPixelCount(pages->grab().toImage()) >= kMinInkPixels; },
+        [viewer, pages] {
+            return !viewer->IsSwapping() &&
+                   InkPixelCount(pages->grab().toImage()) >= kMinInkPixels;
+        },
         kBuildTimeoutMs);
 }
 
