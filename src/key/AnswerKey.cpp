@@ -1,6 +1,6 @@
 #include "key/AnswerKey.h"
 
-#include "fs/Files.h"
+#include "fs/RegularFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -17,6 +17,9 @@ constexpr std::string_view kCircledOnePrefix = "\xE2\x91";
 constexpr unsigned char kCircledOneLastByte = 0xA0;
 constexpr int kMaxCircled = 9;
 constexpr char kComment = '#';
+// A key of a few thousand questions is a few dozen kilobytes; a file far larger is no key and is
+// not read into memory.
+constexpr std::uint64_t kMaxKeyBytes = 16u << 20;
 
 std::vector<std::string> Tokens(std::string_view line) {
     std::vector<std::string> tokens;
@@ -138,10 +141,15 @@ AnswerKeyRead ParseAnswerKey(std::string_view text, int choices) {
 }
 
 AnswerKeyRead ReadAnswerKey(const std::string& path, int choices) {
-    if (!IsRegularFile(path)) {
-        return {std::nullopt, "cannot read " + path};
+    std::optional<RegularFileBytes> file = ReadRegularFile(path, kMaxKeyBytes);
+    if (!file) {
+        const FileStatus status = StatFile(path);
+        return {std::nullopt, status.kind == FileKind::Regular && status.identity.size > kMaxKeyBytes
+                                  ? path + ": larger than " +
+                                        std::to_string(kMaxKeyBytes >> 20) + " MiB, not a key"
+                                  : "cannot read " + path};
     }
-    AnswerKeyRead read = ParseAnswerKey(ReadFileBytes(path), choices);
+    AnswerKeyRead read = ParseAnswerKey(file->bytes, choices);
     if (!read.error.empty()) {
         read.error = path + ": " + read.error;
     }

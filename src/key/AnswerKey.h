@@ -37,7 +37,8 @@ struct AnswerKeyRead {
 // with no line.
 AnswerKeyRead ParseAnswerKey(std::string_view text, int choices);
 
-// Reads and parses the file; an unreadable file is refused.
+// Reads and parses the file; an unreadable file, or one larger than any key (16 MiB), is
+// refused.
 AnswerKeyRead ReadAnswerKey(const std::string& path, int choices);
 
 // The points of the key's line for that list number; nullopt when the key has none.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace quorvane {
 namespace {
 
@@ -79,6 +81,11 @@ TEST(AnswerKeyTest, AFileIsNamedInItsError) {
     const std::string missing = folder / "none.txt";
     EXPECT_EQ(ReadAnswerKey(missing, 5).error, "cannot read " + missing);
     EXPECT_EQ(ReadAnswerKey(folder.path(), 5).error, "cannot read " + folder.path());
+    // Far larger than any key: refused without being read (a sparse file takes no room).
+    const std::string huge = folder / "huge.txt";
+    testing::WriteFileBytes(huge, "1 2 4\n");
+    std::filesystem::resize_file(huge, (16u << 20) + 1);
+    EXPECT_EQ(ReadAnswerKey(huge, 5).error, huge + ": larger than 16 MiB, not a key");
 
     const std::string bad = folder / "key.txt";
     testing::WriteFileBytes(bad, "1 2\n2\n");
