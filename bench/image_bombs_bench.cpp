@@ -4,6 +4,7 @@
 // with the draws (held_MB), nor the time much beyond one decode. A sparse 2 GiB file (a few
 // kilobytes on disk) posing as a PNG, refused by the image loading: in well under a second, and
 // without its size in memory (peak_MB).
+#include "ResidentMemory.h"
 #include "paper/ExamPaperComposer.h"
 #include "images/ImageVerifier.h"
 #include "pdf/LibraryErrors.h"
@@ -34,19 +35,6 @@ std::filesystem::path BenchFolder() {
                         ("quorvane-bomb-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder;
-}
-
-double ResidentMegabytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
 }
 
 double PeakMegabytes() {

@@ -3,6 +3,7 @@
 // saving the document, with compression mode 15 as the composer sets it; and, on the same
 // images with an alpha channel, the library's PNG loader against our decoder. Counters: draws
 // per second, the PDF's size and the memory the document holds once every image is loaded.
+#include "ResidentMemory.h"
 #include "fs/RegularFile.h"
 #include "images/PngDecoder.h"
 #include "images/PngPassThrough.h"
@@ -77,19 +78,6 @@ const BenchFiles& Files() {
 const BenchFiles& AlphaFiles() {
     static const BenchFiles files = MakeFiles(PNG_COLOR_TYPE_RGB_ALPHA, "a");
     return files;
-}
-
-double ResidentMegabytes() {
-    long pages = 0;
-    long resident = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) /
-           (1024.0 * 1024.0);
 }
 
 enum class Loader { PassThrough, Library, Decoder };
